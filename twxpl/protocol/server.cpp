@@ -1,0 +1,126 @@
+#include "protocol/server.h"
+
+#include <civetweb.h>
+
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "XPLMProcessing.h"
+#include "XPLMUtilities.h"
+#include "protocol/dispatch.h"
+#include "protocol/query.h"
+#include "protocol/signature.h"
+#include "protocol/test_page.h"
+#include "shell/settings.h"
+#include "simlink/main_thread_jobs.h"
+#include "simlink/snapshot_exchange.h"
+#include "support/log.h"
+#include "support/text.h"
+
+namespace {
+
+mg_context* ctx = nullptr;
+mg_callbacks callbacks;
+std::atomic<bool> server_started{false};
+
+constexpr char kPageReply[] =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: %d\r\n\r\n%s";
+constexpr char kSignedReply[] =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/json\r\nContent-Length: %d\r\n\r\n%s";
+constexpr char kBusyReply[] =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n\r\n%s";
+constexpr char kFailureReply[] =
+    "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\nContent-Length: "
+    "%d\r\n\r\n%s";
+
+void Send(mg_connection* conn, const char* framing, const std::string& body) {
+    mg_printf(conn, framing, static_cast<int>(body.size()), body.c_str());
+}
+
+// HTTP worker thread. The request's refresh is the snapshot the main thread published last;
+// cockpit writes are handed to the main thread by get_response.
+int begin_request_handler(mg_connection* conn) {
+    try {
+        const FlightSnapshot current = PublishedSnapshot();
+        const char* query_string = mg_get_request_info(conn)->query_string;
+        if (query_string == nullptr) {
+            Send(conn, kPageReply, TestPage(current.x_version));
+            return 1;
+        }
+        const std::string query = query_string;
+        const std::string method = get_query_method(query);
+        const std::string record = get_response(method, query, current);
+        const std::string body = ssprintf("%s;%s;ok;%s", method.c_str(), record.c_str(),
+                                          get_validated_hash(method, record).c_str());
+        Send(conn, kSignedReply, body);
+    } catch (const MainThreadBusy& busy) {
+        Send(conn, kBusyReply, std::string("simulator busy, nothing was written: ") + busy.what());
+    } catch (const std::exception& failure) {
+        Log("TW: request failed: %s\n", failure.what());
+        Send(conn, kFailureReply, "internal error");
+    } catch (...) {
+        Send(conn, kFailureReply, "internal error");
+    }
+    return 1;
+}
+
+// Main thread, every frame while the server runs: fresh values for the readers, then the
+// waiting cockpit writes, then the log lines the workers queued.
+float ServerFrame(float, float, int, void*) {
+    try {
+        RefreshAndPublish();
+        MainThreadWork().RunPending();
+        FlushLog();
+    } catch (const std::exception& failure) {
+        Log("TW: frame skipped: %s\n", failure.what());
+    }
+    return -1.0f;
+}
+
+}  // namespace
+
+void StartServer() {
+    if (server_started) {
+        return;
+    }
+    UpdateServerPort();
+    Log("TW: Starting server on port %s\n", server_port.c_str());
+    const char* options[] = {"listening_ports", server_port.c_str(), nullptr};
+    XPLMGetVersions(&MainThreadSnapshot().x_version, nullptr, nullptr);
+    RefreshAndPublish();
+    std::memset(&callbacks, 0, sizeof callbacks);
+    callbacks.begin_request = begin_request_handler;
+    MainThreadWork().Open();
+    XPLMRegisterFlightLoopCallback(ServerFrame, -1.0f, nullptr);
+    ctx = mg_start(&callbacks, nullptr, options);
+    if (ctx == nullptr) {
+        XPLMUnregisterFlightLoopCallback(ServerFrame, nullptr);
+        MainThreadWork().Close();
+        Log("TW: Server could not start on port %s\n", server_port.c_str());
+        XPLMSpeakString("Tarnwing server could not start");
+        return;
+    }
+    server_started = true;
+    XPLMSpeakString("Tarnwing server starting...");
+    Log("TW: Server started\n");
+}
+
+void StopServer() {
+    if (!server_started) {
+        return;
+    }
+    // Writes already handed over run; later ones are answered 503, so no worker waits for the
+    // main thread while mg_stop waits for the workers.
+    MainThreadWork().Close();
+    MainThreadWork().RunPending();
+    mg_stop(ctx);
+    server_started = false;
+    XPLMUnregisterFlightLoopCallback(ServerFrame, nullptr);
+    FlushLog();
+}
+
+bool ServerRunning() {
+    return server_started;
+}

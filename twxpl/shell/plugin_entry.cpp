@@ -1,0 +1,60 @@
+// The five entry points X-Plane calls, all on its main thread. No exception leaves them.
+#include <cstring>
+#include <exception>
+
+#include "XPLMDefs.h"
+#include "protocol/server.h"
+#include "shell/plugin_menu.h"
+#include "simlink/datarefs.h"
+#include "support/log.h"
+#include "support/main_thread.h"
+
+namespace {
+
+constexpr char kPluginName[] = "Tarnwing Server";
+constexpr char kPluginSignature[] = "com.tarnwing.twxpl";
+constexpr char kPluginDescription[] =
+    "Connects your X-Plane to Tarnwing apps for iPad and iPhone over your WIFI";
+
+template <typename Step>
+void Guarded(const char* where, Step step) {
+    try {
+        step();
+    } catch (const std::exception& failure) {
+        Log("TW: %s failed: %s\n", where, failure.what());
+    } catch (...) {
+        Log("TW: %s failed\n", where);
+    }
+}
+
+}  // namespace
+
+PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc) {
+    MarkMainThread();
+    Guarded("XPluginStart", [&] {
+        BindDatarefs();
+        std::strcpy(outName, kPluginName);
+        std::strcpy(outSig, kPluginSignature);
+        std::strcpy(outDesc, kPluginDescription);
+        BuildPluginMenu();
+    });
+    return 1;
+}
+
+PLUGIN_API void XPluginStop(void) {
+    Guarded("XPluginStop", [] {
+        StopServer();
+        DestroyPluginMenu();
+        FlushLog();
+    });
+}
+
+PLUGIN_API int XPluginEnable(void) {
+    return 1;
+}
+
+PLUGIN_API void XPluginDisable(void) {
+    Guarded("XPluginDisable", [] { StopServer(); });
+}
+
+PLUGIN_API void XPluginReceiveMessage(XPLMPluginID, int, void*) {}

@@ -1,0 +1,52 @@
+// Work that must run on the simulator's main thread (cockpit writes), handed over from the HTTP
+// workers. Jobs run in arrival order, each at most once; a job the main thread does not take in
+// time is withdrawn and never runs.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+// The main thread did not take the job in time, or the queue is closed (the server is stopping).
+class MainThreadBusy : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class MainThreadJobs {
+  public:
+    using Job = std::function<void()>;
+
+    // Any thread. Runs the job on the main thread and returns once it has run: at once when called
+    // on the main thread itself, otherwise at the main thread's next RunPending. Throws
+    // MainThreadBusy, without the job ever running, when the queue is closed or the main thread
+    // has not taken the job within `wait`. An exception of the job reaches the caller.
+    void Run(Job job, std::chrono::milliseconds wait);
+
+    // Main thread: runs every job waiting, in arrival order. Never blocks on a worker.
+    void RunPending();
+
+    // Main thread: new jobs are refused from now on (Close) or taken again (Open).
+    void Close();
+    void Open();
+
+  private:
+    enum class State { Waiting, Running, Done, Withdrawn };
+    struct Entry {
+        Job job;
+        State state = State::Waiting;
+        std::exception_ptr failure;
+    };
+
+    std::mutex mutex_;  // guards everything below; never held while a job runs
+    std::condition_variable finished_;
+    std::deque<std::shared_ptr<Entry>> waiting_;
+    bool open_ = true;
+};
+
+// The plugin's one queue: cockpit writes from the HTTP workers, run by the server's flight loop.
+MainThreadJobs& MainThreadWork();
