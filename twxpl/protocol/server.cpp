@@ -3,13 +3,16 @@
 #include <civetweb.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "XPLMProcessing.h"
 #include "XPLMUtilities.h"
 #include "protocol/dispatch.h"
+#include "protocol/listener_wakeup.h"
 #include "protocol/query.h"
 #include "protocol/signature.h"
 #include "protocol/test_page.h"
@@ -24,6 +27,20 @@ namespace {
 mg_context* ctx = nullptr;
 mg_callbacks callbacks;
 std::atomic<bool> server_started{false};
+
+// Requests arriving while the server stops are turned away at once; those already in the plugin
+// finish and send their replies before the library is told to stop (after which it sends nothing).
+std::atomic<bool> accepting{false};
+std::atomic<int> requests_in_plugin{0};
+constexpr auto kDrainLimit = std::chrono::seconds(2);
+
+class InPlugin {
+  public:
+    InPlugin() { ++requests_in_plugin; }
+    ~InPlugin() { --requests_in_plugin; }
+    InPlugin(const InPlugin&) = delete;
+    InPlugin& operator=(const InPlugin&) = delete;
+};
 
 constexpr char kPageReply[] =
     "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: %d\r\n\r\n%s";
@@ -42,6 +59,11 @@ void Send(mg_connection* conn, const char* framing, const std::string& body) {
 // HTTP worker thread. The request's refresh is the snapshot the main thread published last;
 // cockpit writes are handed to the main thread by get_response.
 int begin_request_handler(mg_connection* conn) {
+    const InPlugin in_plugin;
+    if (!accepting) {
+        Send(conn, kBusyReply, "server stopping");
+        return 1;
+    }
     try {
         const FlightSnapshot current = PublishedSnapshot();
         const char* query_string = mg_get_request_info(conn)->query_string;
@@ -93,9 +115,11 @@ void StartServer() {
     std::memset(&callbacks, 0, sizeof callbacks);
     callbacks.begin_request = begin_request_handler;
     MainThreadWork().Open();
+    accepting = true;
     XPLMRegisterFlightLoopCallback(ServerFrame, -1.0f, nullptr);
     ctx = mg_start(&callbacks, nullptr, options);
     if (ctx == nullptr) {
+        accepting = false;
         XPLMUnregisterFlightLoopCallback(ServerFrame, nullptr);
         MainThreadWork().Close();
         Log("TW: Server could not start on port %s\n", server_port.c_str());
@@ -113,9 +137,14 @@ void StopServer() {
     }
     // Writes already handed over run; later ones are answered 503, so no worker waits for the
     // main thread while mg_stop waits for the workers.
+    accepting = false;
     MainThreadWork().Close();
     MainThreadWork().RunPending();
-    mg_stop(ctx);
+    const auto drain_deadline = std::chrono::steady_clock::now() + kDrainLimit;
+    while (requests_in_plugin > 0 && std::chrono::steady_clock::now() < drain_deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    StopWithWakeups(ctx, [] { mg_stop(ctx); });
     server_started = false;
     XPLMUnregisterFlightLoopCallback(ServerFrame, nullptr);
     FlushLog();

@@ -1,0 +1,55 @@
+#include "plugin_in_host.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell/settings.h"
+#include "support/hash/hl_md5wrapper.h"
+
+PluginInHost::PluginInHost(int port) : port_(port) {
+    char root[] = "/tmp/twxpl-plugin-XXXXXX";
+    folder_ = std::string(mkdtemp(root)) + "/plugins/Tarnwing";
+    std::filesystem::create_directories(folder_ + "/64");
+    WriteSettings("server_port=" + std::to_string(port) + "\n");
+    // A freshly loaded plugin starts from the built-in settings.
+    server_port = "1234";
+    r22_prop_design_rpm = 530.0f;
+    signature_secret = "cupOfCheer";
+    xphost::Reset();
+    xphost::SetPluginPath(folder_ + "/64/lin.xpl");
+    char name[256];
+    char signature[256];
+    char description[256];
+    XPluginStart(name, signature, description);
+    XPluginEnable();
+}
+
+PluginInHost::~PluginInHost() {
+    XPluginDisable();
+    XPluginStop();
+    std::filesystem::remove_all(std::filesystem::path(folder_).parent_path().parent_path());
+}
+
+void PluginInHost::WriteSettings(const std::string& text) {
+    std::ofstream(folder_ + "/twxpl.ini", std::ios::binary) << text;
+}
+
+void PluginInHost::RemoveSettings() {
+    std::filesystem::remove(folder_ + "/twxpl.ini");
+}
+
+void PluginInHost::Choose(const std::string& item) {
+    xphost::ChooseMenuItem({"Tarnwing Server", item});
+}
+
+bool SignatureVerifies(const std::string& body, const std::string& secret) {
+    if (body.size() < 36 || body.compare(body.size() - 36, 4, ";ok;") != 0) {
+        return false;
+    }
+    md5wrapper md5;
+    return md5.getHashFromString(body.substr(0, body.size() - 33) + secret) ==
+           body.substr(body.size() - 32);
+}

@@ -1,0 +1,62 @@
+// The plugin loaded into the stand-in host as X-Plane would: a plugin folder with its own
+// twxpl.ini, the entry points called on the test thread (the host's main thread), and helpers
+// that keep frames running while clients on other threads talk to the server.
+#pragma once
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "raw_http.h"
+#include "xplm/host_control.h"
+
+extern "C" {
+int XPluginStart(char* outName, char* outSig, char* outDesc);
+void XPluginStop(void);
+int XPluginEnable(void);
+void XPluginDisable(void);
+void XPluginReceiveMessage(int inFrom, int inMsg, void* inParam);
+}
+
+class PluginInHost {
+  public:
+    // Writes "server_port=<port>" to the settings file, then starts and enables the plugin.
+    explicit PluginInHost(int port);
+    // Disables and stops the plugin, removes the plugin folder.
+    ~PluginInHost();
+    PluginInHost(const PluginInHost&) = delete;
+    PluginInHost& operator=(const PluginInHost&) = delete;
+
+    void WriteSettings(const std::string& text);
+    void RemoveSettings();
+    void Choose(const std::string& item);  // "Start server" or "Stop server"
+    int port() const { return port_; }
+    const std::string& plugin_folder() const { return folder_; }
+
+    // Runs `client` on another thread and frames on this one until it returns.
+    template <typename Client>
+    auto WithFrames(Client client) -> decltype(client()) {
+        auto done = std::async(std::launch::async, std::move(client));
+        while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            xphost::RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done.get();
+    }
+
+    testhttp::Reply Get(const std::string& target) {
+        return WithFrames([&] { return testhttp::Get(port_, target); });
+    }
+    testhttp::Reply Exchange(const std::string& request) {
+        return WithFrames([&] { return testhttp::Exchange(port_, request); });
+    }
+
+  private:
+    int port_;
+    std::string folder_;  // the temporary ".../plugins/Tarnwing"
+};
+
+// True when the body ends in ";ok;" and the signature of its own text under `secret`.
+bool SignatureVerifies(const std::string& body, const std::string& secret = "cupOfCheer");

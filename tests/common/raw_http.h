@@ -1,0 +1,33 @@
+// A raw-socket HTTP client for tests: sends exactly the bytes given to 127.0.0.1 and returns
+// exactly what came back, so framing can be checked byte for byte.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace testhttp {
+
+struct Reply {
+    bool connected = false;
+    std::string raw;          // every byte received until the server closed the connection
+    int status = 0;           // from the status line; 0 when there is none
+    std::string status_line;  // without its CR LF
+    std::string headers;      // the header lines, each ended by CR LF, without the empty line
+    std::string body;         // everything after the empty line
+};
+
+// Sends `request` as is and reads until the server closes or `timeout` passes.
+Reply Exchange(int port, const std::string& request,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+// "GET <target> HTTP/1.1" with a Host header.
+Reply Get(int port, const std::string& target,
+          std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+// A TCP port on 127.0.0.1 that was free a moment ago.
+int FreePort();
+
+// The value of a header line ("Content-Length"), or "" when absent.
+std::string Header(const Reply& reply, const std::string& name);
+
+}  // namespace testhttp

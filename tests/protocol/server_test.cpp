@@ -1,0 +1,245 @@
+#include "protocol/server.h"
+
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin_in_host.h"
+#include "protocol/records.h"
+#include "protocol/test_page.h"
+#include "simlink/snapshot_exchange.h"
+#include "support/text.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+// Exactly the status line, Content-Type and Content-Length, and a length that matches the body.
+void ExpectFraming(const testhttp::Reply& reply, const std::string& content_type) {
+    EXPECT_EQ(reply.status_line, "HTTP/1.1 200 OK");
+    EXPECT_EQ(reply.headers, "Content-Type: " + content_type + "\r\nContent-Length: " +
+                                 std::to_string(reply.body.size()) + "\r\n");
+}
+
+class ServerTest : public ::testing::Test {
+  protected:
+    ServerTest() : plugin(testhttp::FreePort()) {}
+
+    void SetUp() override { plugin.Choose("Start server"); }
+
+    PluginInHost plugin;
+};
+
+TEST_F(ServerTest, StartsFromTheMenuAndLogsItsSteps) {
+    ASSERT_TRUE(ServerRunning());
+    const std::string log = xphost::LogText();
+    const std::string port = std::to_string(plugin.port());
+    EXPECT_THAT(log, HasSubstr("TW: ini file path: " + plugin.plugin_folder() +
+                               "/64/../twxpl.ini\nTW: server port: " + port +
+                               "\nTW: Starting server on port " + port + "\nTW: Server started\n"));
+    EXPECT_THAT(xphost::Spoken(), Contains("Tarnwing server starting..."));
+}
+
+TEST_F(ServerTest, ARequestWithoutQueryGetsTheTestPage) {
+    const testhttp::Reply reply = plugin.Get("/");
+    ExpectFraming(reply, "text/html");
+    EXPECT_EQ(reply.body, TestPage(xphost::kXPlaneVersion));
+    EXPECT_THAT(reply.body, HasSubstr("connect to the X-Plane 12100</li>"));
+}
+
+TEST_F(ServerTest, ReadsAreAnsweredWithTheSignedRecord) {
+    const testhttp::Reply reply = plugin.Get("/?TESTCONN()");
+    ExpectFraming(reply, "text/json");
+    const std::string expected_start =
+        "TESTCONN;" + get_default_response(PublishedSnapshot()) + ";ok;";
+    EXPECT_THAT(reply.body, StartsWith(expected_start));
+    EXPECT_EQ(reply.body.size(), expected_start.size() + 32);
+    EXPECT_TRUE(SignatureVerifies(reply.body)) << reply.body;
+}
+
+TEST_F(ServerTest, WritesReachTheSimulatorOnItsMainThread) {
+    const testhttp::Reply squawk = plugin.Get("/?SET_SQUAWK(7000)");
+    ExpectFraming(squawk, "text/json");
+    EXPECT_THAT(squawk.body, StartsWith("SET_SQUAWK;;ok;"));
+    EXPECT_TRUE(SignatureVerifies(squawk.body));
+    EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/transponder_code"), 7000);
+
+    const testhttp::Reply com = plugin.Get("/?SET_COM2(121500,118000)");
+    EXPECT_THAT(com.body, HasSubstr(";121500;118000;ok;"));
+    EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/com2_freq_hz"), 12150);
+}
+
+TEST_F(ServerTest, AnEmptyQueryIsAnUnknownMethodWithAnEmptyName) {
+    const testhttp::Reply reply = plugin.Get("/?");
+    ExpectFraming(reply, "text/json");
+    EXPECT_THAT(reply.body, StartsWith(";;ok;"));
+    EXPECT_TRUE(SignatureVerifies(reply.body));
+    xphost::RunFrame();  // the worker's log line reaches the host on the next frame
+    EXPECT_THAT(xphost::LogTexts(), Contains("TW: unknown method: \n"));
+}
+
+TEST_F(ServerTest, NeitherPathNorRequestMethodMatters) {
+    const std::string expected = plugin.Get("/?UPDCOCKPIT()").body;
+    EXPECT_EQ(plugin.Get("/any/path?UPDCOCKPIT()").body, expected);
+    EXPECT_EQ(
+        plugin.Exchange("POST /?UPDCOCKPIT() HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n")
+            .body,
+        expected);
+    EXPECT_EQ(plugin.Get("/../../etc/passwd?UPDCOCKPIT()").body, expected);
+    EXPECT_THAT(plugin.Get("/../../etc/passwd").body, HasSubstr("Hello from Tarnwing Server!"));
+}
+
+TEST_F(ServerTest, StartWhileRunningAndStopWhileStoppedDoNothing) {
+    xphost::ClearLog();
+    plugin.Choose("Start server");
+    EXPECT_EQ(xphost::LogText(), "");
+    EXPECT_TRUE(ServerRunning());
+
+    plugin.Choose("Stop server");
+    EXPECT_FALSE(ServerRunning());
+    EXPECT_FALSE(testhttp::Get(plugin.port(), "/?TESTCONN()").connected);
+    plugin.Choose("Stop server");
+    XPluginDisable();
+    EXPECT_FALSE(ServerRunning());
+    EXPECT_EQ(xphost::FlightLoopCount(), 0);
+}
+
+TEST_F(ServerTest, ANewPortTakesEffectAfterStopAndStart) {
+    const int new_port = testhttp::FreePort();
+    plugin.WriteSettings("server_port=" + std::to_string(new_port) + "\n");
+    EXPECT_TRUE(plugin.Get("/?TESTCONN()").connected) << "the running server keeps its port";
+    plugin.Choose("Stop server");
+    plugin.Choose("Start server");
+    EXPECT_THAT(xphost::LogText(),
+                HasSubstr("TW: Starting server on port " + std::to_string(new_port)));
+    EXPECT_FALSE(testhttp::Get(plugin.port(), "/?TESTCONN()").connected);
+    EXPECT_TRUE(
+        plugin.WithFrames([&] { return testhttp::Get(new_port, "/?TESTCONN()"); }).connected);
+}
+
+TEST_F(ServerTest, AChangedSecretChangesEverySignatureAndIsNeverLogged) {
+    const std::string before = plugin.Get("/?TESTCONN()").body;
+    plugin.Choose("Stop server");
+    plugin.WriteSettings("server_port=" + std::to_string(plugin.port()) +
+                         "\nsignature_secret=Xyzzy-Secret-42\n");
+    plugin.Choose("Start server");
+    const std::string after = plugin.Get("/?TESTCONN()").body;
+    EXPECT_NE(after.substr(after.size() - 32), before.substr(before.size() - 32));
+    EXPECT_TRUE(SignatureVerifies(after, "Xyzzy-Secret-42"));
+    EXPECT_FALSE(SignatureVerifies(after));
+    EXPECT_THAT(xphost::LogText(), Not(HasSubstr("Xyzzy-Secret-42")));
+    EXPECT_THAT(xphost::LogText(), Not(HasSubstr("cupOfCheer")));
+}
+
+TEST_F(ServerTest, AWriteTheMainThreadDoesNotTakeIsAnswered503AndNeverApplied) {
+    const int before = xphost::GetInt("sim/cockpit/radios/transponder_code");
+    // No frames run while the client waits: the simulator is frozen.
+    const testhttp::Reply reply = testhttp::Get(plugin.port(), "/?SET_SQUAWK(4321)");
+    EXPECT_EQ(reply.status_line, "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(testhttp::Header(reply, "Content-Length"), std::to_string(reply.body.size()));
+    const testhttp::Reply read = testhttp::Get(plugin.port(), "/?TESTCONN()");
+    EXPECT_EQ(read.status, 200) << "reads go on from the last snapshot";
+    for (int frame = 0; frame < 10; ++frame) {
+        xphost::RunFrame();
+    }
+    EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/transponder_code"), before);
+    EXPECT_TRUE(xphost::Journal().empty());
+}
+
+TEST_F(ServerTest, StoppingRunsTheWritesAlreadyWaiting) {
+    auto client = std::async(std::launch::async,
+                             [&] { return testhttp::Get(plugin.port(), "/?SET_SQUAWK(2345)"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the write reaches the queue
+    plugin.Choose("Stop server");
+    const testhttp::Reply reply = client.get();
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_THAT(reply.body, StartsWith("SET_SQUAWK;;ok;"));
+    ASSERT_EQ(xphost::Journal().size(), 1u);
+    EXPECT_EQ(xphost::Journal()[0].value, 2345);
+}
+
+TEST_F(ServerTest, ManyClientsMixingReadsAndWritesEachWriteOnce) {
+    constexpr int kClients = 16;
+    constexpr int kRequestsEach = 40;
+    const char* reads[] = {"UPDCOCKPIT()", "TESTCONN()", "UPDNAV()",   "UPDAP()",
+                           "UPDRADIOHD()", "UPDHSI()",   "TESTVARS()", "UPDMAPHD()"};
+    std::atomic<int> bad_replies{0};
+    plugin.WithFrames([&] {
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back([&, c] {
+                for (int i = 0; i < kRequestsEach; ++i) {
+                    const std::string query = i % 4 == 0 ? ssprintf("SET_SQUAWK(%d)", c * 1000 + i)
+                                                         : std::string(reads[(c + i) % 8]);
+                    const testhttp::Reply reply = testhttp::Get(plugin.port(), "/?" + query);
+                    const std::string method = query.substr(0, query.find('('));
+                    if (reply.status != 200 || reply.body.rfind(method + ";", 0) != 0 ||
+                        !SignatureVerifies(reply.body) ||
+                        testhttp::Header(reply, "Content-Length") !=
+                            std::to_string(reply.body.size())) {
+                        ++bad_replies;
+                    }
+                }
+            });
+        }
+        for (std::thread& client : clients) {
+            client.join();
+        }
+        return 0;
+    });
+    EXPECT_EQ(bad_replies, 0);
+    std::map<int, int> writes;
+    for (const xphost::JournalEntry& entry : xphost::Journal()) {
+        ASSERT_EQ(entry.path, "sim/cockpit/radios/transponder_code");
+        ++writes[static_cast<int>(entry.value)];
+    }
+    EXPECT_EQ(writes.size(), static_cast<std::size_t>(kClients * kRequestsEach / 4));
+    for (const auto& [code, count] : writes) {
+        EXPECT_EQ(count, 1) << "code " << code;
+    }
+}
+
+class TakenPortTest : public ::testing::Test {
+  protected:
+    TakenPortTest() : plugin(testhttp::FreePort()) {}
+    PluginInHost plugin;
+};
+
+TEST_F(TakenPortTest, AFailedStartIsLoggedSpokenAndLeavesTheServerStopped) {
+    const int blocker = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(plugin.port()));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(blocker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(blocker, 1), 0);
+
+    plugin.Choose("Start server");
+    EXPECT_FALSE(ServerRunning());
+    EXPECT_THAT(xphost::LogText(), HasSubstr("TW: Server could not start on port " +
+                                             std::to_string(plugin.port()) + "\n"));
+    EXPECT_THAT(xphost::LogText(), Not(HasSubstr("TW: Server started")));
+    EXPECT_THAT(xphost::Spoken(), Contains("Tarnwing server could not start"));
+    EXPECT_EQ(xphost::FlightLoopCount(), 0);
+    plugin.Choose("Stop server");
+    XPluginDisable();
+
+    close(blocker);
+    plugin.Choose("Start server");
+    EXPECT_TRUE(ServerRunning());
+    EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "simlink/main_thread_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The test thread plays the simulator's main thread (the shared test main marks it).
+class MainThreadJobsTest : public ::testing::Test {
+  protected:
+    // Runs frames on the test thread until `done` is ready.
+    template <typename T>
+    void RunFramesUntil(std::future<T>& done) {
+        while (done.wait_for(1ms) != std::future_status::ready) {
+            jobs.RunPending();
+        }
+    }
+
+    MainThreadJobs jobs;
+};
+
+TEST_F(MainThreadJobsTest, RunsAtOnceWhenCalledOnTheMainThread) {
+    int runs = 0;
+    jobs.Run([&] { ++runs; }, 0ms);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainThreadJobsTest, RunsWorkersJobsOnTheMainThreadInArrivalOrderEachOnce) {
+    constexpr int kWorkers = 8;
+    constexpr int kJobsEach = 100;
+    std::vector<int> order;  // touched only by jobs, so only on the main thread
+    std::atomic<int> off_main_thread{0};
+    const std::thread::id main_id = std::this_thread::get_id();
+    auto workers = std::async(std::launch::async, [&] {
+        std::vector<std::thread> threads;
+        for (int w = 0; w < kWorkers; ++w) {
+            threads.emplace_back([&, w] {
+                for (int i = 0; i < kJobsEach; ++i) {
+                    jobs.Run(
+                        [&, w, i] {
+                            if (std::this_thread::get_id() != main_id) {
+                                ++off_main_thread;
+                            }
+                            order.push_back(w * kJobsEach + i);
+                        },
+                        5s);
+                }
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+    });
+    RunFramesUntil(workers);
+    workers.get();
+
+    EXPECT_EQ(off_main_thread, 0);
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(kWorkers * kJobsEach));
+    std::vector<int> next(kWorkers, 0);
+    for (int id : order) {
+        EXPECT_EQ(id % kJobsEach, next[id / kJobsEach]++) << "a worker's jobs ran out of order";
+    }
+}
+
+TEST_F(MainThreadJobsTest, AJobNotTakenInTimeIsWithdrawnAndNeverRuns) {
+    std::atomic<int> runs{0};
+    auto worker = std::async(std::launch::async, [&] {
+        try {
+            jobs.Run([&] { ++runs; }, 50ms);
+            return false;
+        } catch (const MainThreadBusy&) {
+            return true;
+        }
+    });
+    EXPECT_TRUE(worker.get()) << "a job that was never taken must be answered busy";
+    jobs.RunPending();  // the main thread wakes up after the wait
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(MainThreadJobsTest, AClosedQueueRefusesNewJobsButRunsThoseAlreadyWaiting) {
+    std::atomic<bool> queued{false};
+    std::atomic<int> runs{0};
+    auto early = std::async(std::launch::async, [&] {
+        queued = true;
+        jobs.Run([&] { ++runs; }, 5s);
+    });
+    while (!queued) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(200ms);  // let the job reach the queue
+    jobs.Close();
+    jobs.RunPending();
+    early.get();
+    EXPECT_EQ(runs, 1);
+
+    EXPECT_THROW(jobs.Run([&] { ++runs; }, 5s), MainThreadBusy);
+    auto late = std::async(std::launch::async, [&] { jobs.Run([&] { ++runs; }, 5s); });
+    EXPECT_THROW(late.get(), MainThreadBusy);
+    EXPECT_EQ(runs, 1);
+
+    jobs.Open();
+    jobs.Run([&] { ++runs; }, 5s);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(MainThreadJobsTest, AJobsExceptionReachesTheWorkerAndTheQueueGoesOn) {
+    auto failing = std::async(std::launch::async, [&] {
+        jobs.Run([] { throw std::runtime_error("setter failed"); }, 5s);
+    });
+    RunFramesUntil(failing);
+    EXPECT_THROW(failing.get(), std::runtime_error);
+
+    int runs = 0;
+    auto next = std::async(std::launch::async, [&] { jobs.Run([&] { ++runs; }, 5s); });
+    RunFramesUntil(next);
+    next.get();
+    EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
