@@ -15,10 +15,11 @@ namespace xphost {
 
 // Fresh host: every dataref back to its starting value, no menus, no flight loops, empty log,
 // speech, journal and violation lists, directory separator "/". The calling thread becomes the
-// host's main thread.
+// host's main thread. The observers and the plugin path stay as they are.
 void Reset();
 
-// Makes the calling thread the host's main thread without resetting anything.
+// Makes the calling thread the host's main thread without resetting anything. Until Reset() or
+// AdoptMainThread() has been called, no thread is the main thread.
 void AdoptMainThread();
 
 // SDK calls made from a thread other than the main thread, each reported with the function's
@@ -48,7 +49,9 @@ std::string GetBytes(const std::string& path);              // the whole buffer,
 
 // Text form, as twxpl-sim's datarefs file and console use it: a number; comma-separated numbers
 // for an array; the text itself for a byte dataref. SetFromText returns false (and changes
-// nothing) for an unknown path or a value that does not parse for the dataref's type.
+// nothing) for an unknown path or a value that does not parse for the dataref's type. An array
+// takes its numbers from element 0 on and keeps the rest; a byte text, empty or not, must leave
+// room for its terminating NUL.
 bool SetFromText(const std::string& path, const std::string& value);
 std::string GetAsText(const std::string& path);  // arrays comma-separated, bytes up to first NUL
 

@@ -1,0 +1,100 @@
+// The host's own typed access to its datarefs: no journal, no thread check, no read-only rule.
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+#include "xplm/dataref_table.h"
+#include "xplm/host_control.h"
+
+namespace xphost {
+
+using internal::DatarefMutex;
+using internal::RequireDataref;
+
+bool HasDataref(const std::string& path) {
+    return internal::FindDataref(path) != nullptr;
+}
+
+DataType TypeOf(const std::string& path) {
+    const internal::Dataref* dataref = internal::FindDataref(path);
+    if (dataref == nullptr) {
+        throw std::invalid_argument("unknown dataref " + path);
+    }
+    return dataref->type;
+}
+
+std::vector<std::string> DatarefPaths() {
+    std::vector<std::string> paths;
+    for (const internal::Dataref& dataref : internal::AllDatarefs()) {
+        paths.push_back(dataref.path);
+    }
+    return paths;
+}
+
+void SetInt(const std::string& path, int value) {
+    internal::Dataref& dataref = RequireDataref(path, DataType::Int);
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    dataref.int_value = value;
+}
+
+void SetFloat(const std::string& path, float value) {
+    internal::Dataref& dataref = RequireDataref(path, DataType::Float);
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    dataref.float_value = value;
+}
+
+void SetDouble(const std::string& path, double value) {
+    internal::Dataref& dataref = RequireDataref(path, DataType::Double);
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    dataref.double_value = value;
+}
+
+void SetFloatArray(const std::string& path, const std::vector<float>& values) {
+    internal::Dataref& dataref = RequireDataref(path, DataType::FloatArray);
+    if (values.size() > dataref.floats.size()) {
+        throw std::invalid_argument("more values than dataref " + path + " holds");
+    }
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    std::copy(values.begin(), values.end(), dataref.floats.begin());
+}
+
+void SetBytes(const std::string& path, const std::string& bytes) {
+    internal::Dataref& dataref = RequireDataref(path, DataType::Bytes);
+    if (bytes.size() > dataref.bytes.size()) {
+        throw std::invalid_argument("more bytes than dataref " + path + " holds");
+    }
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    std::fill(std::copy(bytes.begin(), bytes.end(), dataref.bytes.begin()), dataref.bytes.end(), 0);
+}
+
+int GetInt(const std::string& path) {
+    const internal::Dataref& dataref = RequireDataref(path, DataType::Int);
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    return dataref.int_value;
+}
+
+float GetFloat(const std::string& path) {
+    const internal::Dataref& dataref = RequireDataref(path, DataType::Float);
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    return dataref.float_value;
+}
+
+double GetDouble(const std::string& path) {
+    const internal::Dataref& dataref = RequireDataref(path, DataType::Double);
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    return dataref.double_value;
+}
+
+std::vector<float> GetFloatArray(const std::string& path) {
+    const internal::Dataref& dataref = RequireDataref(path, DataType::FloatArray);
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    return dataref.floats;
+}
+
+std::string GetBytes(const std::string& path) {
+    const internal::Dataref& dataref = RequireDataref(path, DataType::Bytes);
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    return std::string(dataref.bytes.begin(), dataref.bytes.end());
+}
+
+}  // namespace xphost

@@ -1,0 +1,12 @@
+// Each part of the stand-in host returns to its fresh state; Reset() calls them all.
+// Main thread only.
+#pragma once
+
+namespace xphost::internal {
+
+void ResetLogAndSpeech();
+void ResetMenus();
+void ResetFlightLoops();
+void ResetDirectorySeparator();
+
+}  // namespace xphost::internal

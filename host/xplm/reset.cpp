@@ -1,0 +1,19 @@
+#include "xplm/dataref_table.h"
+#include "xplm/host_control.h"
+#include "xplm/host_parts.h"
+#include "xplm/main_thread_check.h"
+
+namespace xphost {
+
+void Reset() {
+    AdoptMainThread();
+    internal::ClearViolations();
+    internal::ResetDatarefs();
+    ClearJournal();
+    internal::ResetLogAndSpeech();
+    internal::ResetMenus();
+    internal::ResetFlightLoops();
+    internal::ResetDirectorySeparator();
+}
+
+}  // namespace xphost

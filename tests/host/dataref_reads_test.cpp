@@ -1,0 +1,315 @@
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "XPLMDataAccess.h"
+#include "fresh_host.h"
+
+namespace {
+
+using xphost::DataType;
+
+class DatarefReads : public FreshHost {};
+
+struct PathType {
+    const char* path;
+    DataType type;
+};
+
+// Every dataref the plugin reads or writes, with the type it reads it as.
+const PathType kPluginDatarefs[] = {
+    {"sim/flightmodel/position/latitude", DataType::Double},
+    {"sim/flightmodel/position/longitude", DataType::Double},
+    {"sim/flightmodel/position/elevation", DataType::Double},
+    {"sim/flightmodel/position/indicated_airspeed", DataType::Float},
+    {"sim/flightmodel/position/groundspeed", DataType::Float},
+    {"sim/flightmodel/position/vh_ind_fpm", DataType::Float},
+    {"sim/flightmodel/position/theta", DataType::Float},
+    {"sim/flightmodel/position/phi", DataType::Float},
+    {"sim/flightmodel/position/magpsi", DataType::Float},
+    {"sim/cockpit/radios/com1_freq_hz", DataType::Int},
+    {"sim/cockpit/radios/com1_stdby_freq_hz", DataType::Int},
+    {"sim/cockpit/radios/com2_freq_hz", DataType::Int},
+    {"sim/cockpit/radios/com2_stdby_freq_hz", DataType::Int},
+    {"sim/cockpit2/gauges/indicators/wind_speed_kts", DataType::Float},
+    {"sim/cockpit2/gauges/indicators/wind_heading_deg_mag", DataType::Float},
+    {"sim/flightmodel/position/magnetic_variation", DataType::Float},
+    {"sim/cockpit/radios/nav1_freq_hz", DataType::Int},
+    {"sim/cockpit/radios/nav1_stdby_freq_hz", DataType::Int},
+    {"sim/cockpit/radios/nav2_freq_hz", DataType::Int},
+    {"sim/cockpit/radios/nav2_stdby_freq_hz", DataType::Int},
+    {"sim/cockpit/radios/adf1_freq_hz", DataType::Int},
+    {"sim/cockpit/radios/adf2_freq_hz", DataType::Int},
+    {"sim/cockpit/radios/nav1_dme_dist_m", DataType::Float},
+    {"sim/cockpit/radios/nav1_dme_speed_kts", DataType::Float},
+    {"sim/cockpit/radios/nav1_dme_time_secs", DataType::Float},
+    {"sim/cockpit/radios/nav2_dme_dist_m", DataType::Float},
+    {"sim/cockpit/radios/nav2_dme_speed_kts", DataType::Float},
+    {"sim/cockpit/radios/nav2_dme_time_secs", DataType::Float},
+    {"sim/cockpit2/autopilot/autopilot_on", DataType::Int},
+    {"sim/cockpit2/autopilot/altitude_mode", DataType::Int},
+    {"sim/cockpit2/autopilot/altitude_dial_ft", DataType::Float},
+    {"sim/cockpit2/autopilot/vvi_status", DataType::Int},
+    {"sim/cockpit2/autopilot/vvi_dial_fpm", DataType::Float},
+    {"sim/cockpit2/autopilot/heading_mode", DataType::Int},
+    {"sim/cockpit2/autopilot/heading_dial_deg_mag_pilot", DataType::Float},
+    {"sim/cockpit2/autopilot/approach_status", DataType::Int},
+    {"sim/cockpit2/autopilot/glideslope_status", DataType::Int},
+    {"sim/cockpit2/autopilot/backcourse_status", DataType::Int},
+    {"sim/cockpit2/autopilot/nav_status", DataType::Int},
+    {"sim/cockpit/switches/HSI_selector", DataType::Int},
+    {"sim/cockpit/radios/transponder_code", DataType::Int},
+    {"sim/cockpit2/radios/indicators/nav1_nav_id", DataType::Bytes},
+    {"sim/cockpit2/radios/indicators/nav2_nav_id", DataType::Bytes},
+    {"sim/cockpit2/radios/indicators/adf1_nav_id", DataType::Bytes},
+    {"sim/cockpit2/radios/indicators/adf2_nav_id", DataType::Bytes},
+    {"sim/cockpit/radios/adf1_dir_degt", DataType::Float},
+    {"sim/cockpit/radios/adf2_dir_degt", DataType::Float},
+    {"sim/cockpit/radios/nav1_dir_degt", DataType::Float},
+    {"sim/cockpit/radios/nav1_hdef_dot", DataType::Float},
+    {"sim/cockpit/radios/nav1_vdef_dot", DataType::Float},
+    {"sim/cockpit/radios/nav1_CDI", DataType::Int},
+    {"sim/cockpit/radios/nav1_obs_degm", DataType::Float},
+    {"sim/cockpit/radios/nav1_fromto", DataType::Int},
+    {"sim/cockpit/radios/nav1_course_degm", DataType::Float},
+    {"sim/cockpit/radios/nav2_dir_degt", DataType::Float},
+    {"sim/cockpit/radios/nav2_hdef_dot", DataType::Float},
+    {"sim/cockpit/radios/nav2_vdef_dot", DataType::Float},
+    {"sim/cockpit/radios/nav2_CDI", DataType::Int},
+    {"sim/cockpit/radios/nav2_obs_degm", DataType::Float},
+    {"sim/cockpit/radios/nav2_fromto", DataType::Int},
+    {"sim/cockpit/radios/nav2_course_degm", DataType::Float},
+    {"sim/cockpit2/radios/indicators/nav1_display_horizontal", DataType::Int},
+    {"sim/cockpit2/radios/indicators/nav2_display_horizontal", DataType::Int},
+    {"sim/aircraft/prop/acf_en_type", DataType::Int},
+    {"sim/aircraft/engine/acf_num_engines", DataType::Int},
+    {"sim/time/hobbs_time", DataType::Float},
+    {"sim/cockpit2/engine/indicators/prop_speed_rpm", DataType::FloatArray},
+    {"sim/cockpit2/gauges/indicators/altitude_ft_pilot", DataType::Float},
+    {"sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot", DataType::Float},
+    {"sim/weather/barometer_current_inhg", DataType::Float},
+    {"sim/cockpit2/gauges/indicators/slip_deg", DataType::Float},
+    {"sim/cockpit2/gauges/indicators/turn_rate_roll_deg_pilot", DataType::Float},
+    {"sim/cockpit2/engine/indicators/MPR_in_hg", DataType::FloatArray},
+    {"sim/cockpit2/engine/indicators/N1_percent", DataType::FloatArray},
+    {"sim/cockpit/autopilot/autopilot_mode", DataType::Int},
+    {"sim/cockpit/autopilot/autopilot_state", DataType::Int},
+};
+
+TEST_F(DatarefReads, KnowsEveryDatarefThePluginUsesWithItsType) {
+    for (const PathType& dataref : kPluginDatarefs) {
+        SCOPED_TRACE(dataref.path);
+        ASSERT_TRUE(xphost::HasDataref(dataref.path));
+        EXPECT_EQ(xphost::TypeOf(dataref.path), dataref.type);
+        EXPECT_NE(XPLMFindDataRef(dataref.path), nullptr);
+    }
+}
+
+TEST_F(DatarefReads, ReadsThroughTheHandleWhatTheHostHolds) {
+    for (const PathType& dataref : kPluginDatarefs) {
+        SCOPED_TRACE(dataref.path);
+        XPLMDataRef handle = XPLMFindDataRef(dataref.path);
+        switch (dataref.type) {
+            case DataType::Int:
+                xphost::SetInt(dataref.path, -4242);
+                EXPECT_EQ(XPLMGetDatai(handle), -4242);
+                break;
+            case DataType::Float:
+                xphost::SetFloat(dataref.path, 12.75f);
+                EXPECT_EQ(XPLMGetDataf(handle), 12.75f);
+                break;
+            case DataType::Double:
+                xphost::SetDouble(dataref.path, -71.123456789012);
+                EXPECT_EQ(XPLMGetDatad(handle), -71.123456789012);
+                break;
+            case DataType::FloatArray: {
+                xphost::SetFloatArray(dataref.path, {2400.0f, 2350.5f});
+                std::array<float, 2> engines{};
+                EXPECT_EQ(XPLMGetDatavf(handle, engines.data(), 0, 2), 2);
+                EXPECT_EQ(engines, (std::array<float, 2>{2400.0f, 2350.5f}));
+                break;
+            }
+            case DataType::Bytes: {
+                xphost::SetBytes(dataref.path, "KJFK");
+                char id[40];
+                EXPECT_EQ(XPLMGetDatab(handle, id, 0, sizeof id), 40);
+                EXPECT_STREQ(id, "KJFK");
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(DatarefReads, HandleIsTheSameForTheSamePathAndSurvivesReset) {
+    XPLMDataRef com1 = XPLMFindDataRef("sim/cockpit/radios/com1_freq_hz");
+    EXPECT_EQ(XPLMFindDataRef("sim/cockpit/radios/com1_freq_hz"), com1);
+    EXPECT_NE(XPLMFindDataRef("sim/cockpit/radios/com2_freq_hz"), com1);
+    xphost::Reset();
+    EXPECT_EQ(XPLMFindDataRef("sim/cockpit/radios/com1_freq_hz"), com1);
+}
+
+TEST_F(DatarefReads, StartsAsATwinParkedWithTheAvionicsOn) {
+    EXPECT_EQ(xphost::GetInt("sim/aircraft/engine/acf_num_engines"), 2);
+    EXPECT_EQ(xphost::GetInt("sim/aircraft/prop/acf_en_type"), 0);
+    EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/transponder_code"), 1200);
+    EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/nav1_freq_hz"), 11030);
+    EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/adf1_freq_hz"), 362);
+    EXPECT_EQ(xphost::GetInt("sim/cockpit2/autopilot/autopilot_on"), 0);
+    EXPECT_FLOAT_EQ(xphost::GetFloat("sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot"),
+                    29.92f);
+    EXPECT_EQ(xphost::GetFloat("sim/flightmodel/position/groundspeed"), 0.0f);
+    EXPECT_GT(xphost::GetFloat("sim/time/hobbs_time"), 0.0f);
+    EXPECT_EQ(xphost::GetAsText("sim/cockpit2/radios/indicators/nav1_nav_id"), "IBOS");
+    EXPECT_EQ(xphost::GetBytes("sim/cockpit2/radios/indicators/nav1_nav_id"),
+              std::string("IBOS") + std::string(146, '\0'));
+}
+
+TEST_F(DatarefReads, ResetPutsStartingValuesBack) {
+    xphost::SetInt("sim/cockpit/radios/com1_freq_hz", 1);
+    xphost::SetBytes("sim/cockpit2/radios/indicators/nav1_nav_id", "XX");
+    xphost::Reset();
+    EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/com1_freq_hz"), 12190);
+    EXPECT_EQ(xphost::GetAsText("sim/cockpit2/radios/indicators/nav1_nav_id"), "IBOS");
+}
+
+TEST_F(DatarefReads, UnknownPathsGiveNullHandles) {
+    for (const char* path : {"", "sim/does/not/exist", "sim/cockpit/radios/com1_freq_hz/",
+                             "SIM/COCKPIT/RADIOS/COM1_FREQ_HZ", "sim/cockpit/radios/com1_freq"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(XPLMFindDataRef(path), nullptr);
+        EXPECT_FALSE(xphost::HasDataref(path));
+    }
+    EXPECT_EQ(XPLMFindDataRef(nullptr), nullptr);
+}
+
+// A null handle and a pointer the host never handed out are read alike: 0, buffers untouched.
+TEST_F(DatarefReads, HandlesTheHostDidNotGiveReadAsZero) {
+    int foreign = 77;
+    char* inside = static_cast<char*>(XPLMFindDataRef("sim/cockpit/radios/com1_freq_hz")) + 1;
+    for (XPLMDataRef handle :
+         {static_cast<XPLMDataRef>(nullptr), static_cast<XPLMDataRef>(&foreign),
+          static_cast<XPLMDataRef>(inside)}) {
+        EXPECT_EQ(XPLMGetDatai(handle), 0);
+        EXPECT_EQ(XPLMGetDataf(handle), 0.0f);
+        EXPECT_EQ(XPLMGetDatad(handle), 0.0);
+        std::array<float, 4> floats{-1.0f, -1.0f, -1.0f, -1.0f};
+        EXPECT_EQ(XPLMGetDatavf(handle, floats.data(), 0, 4), 0);
+        EXPECT_EQ(XPLMGetDatavf(handle, nullptr, 0, 0), 0);
+        EXPECT_EQ(floats, (std::array<float, 4>{-1.0f, -1.0f, -1.0f, -1.0f}));
+        char bytes[4] = {'a', 'b', 'c', '\0'};
+        EXPECT_EQ(XPLMGetDatab(handle, bytes, 0, 4), 0);
+        EXPECT_EQ(XPLMGetDatab(handle, nullptr, 0, 0), 0);
+        EXPECT_STREQ(bytes, "abc");
+    }
+    EXPECT_EQ(foreign, 77);
+}
+
+TEST_F(DatarefReads, ReadOfAnotherTypeGivesZero) {
+    XPLMDataRef int_ref = XPLMFindDataRef("sim/cockpit/radios/com1_freq_hz");
+    XPLMDataRef float_ref = XPLMFindDataRef("sim/cockpit/radios/nav1_obs_degm");
+    XPLMDataRef double_ref = XPLMFindDataRef("sim/flightmodel/position/latitude");
+    XPLMDataRef array_ref = XPLMFindDataRef("sim/cockpit2/engine/indicators/MPR_in_hg");
+    XPLMDataRef bytes_ref = XPLMFindDataRef("sim/cockpit2/radios/indicators/nav1_nav_id");
+
+    for (XPLMDataRef handle : {float_ref, double_ref, array_ref, bytes_ref}) {
+        EXPECT_EQ(XPLMGetDatai(handle), 0);
+    }
+    for (XPLMDataRef handle : {int_ref, double_ref, array_ref, bytes_ref}) {
+        EXPECT_EQ(XPLMGetDataf(handle), 0.0f);
+    }
+    for (XPLMDataRef handle : {int_ref, float_ref, array_ref, bytes_ref}) {
+        EXPECT_EQ(XPLMGetDatad(handle), 0.0);
+    }
+    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, bytes_ref}) {
+        float floats[2] = {-1.0f, -1.0f};
+        EXPECT_EQ(XPLMGetDatavf(handle, nullptr, 0, 0), 0);
+        EXPECT_EQ(XPLMGetDatavf(handle, floats, 0, 2), 0);
+        EXPECT_EQ(floats[0], -1.0f);
+    }
+    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, array_ref}) {
+        char bytes[2] = {'z', '\0'};
+        EXPECT_EQ(XPLMGetDatab(handle, nullptr, 0, 0), 0);
+        EXPECT_EQ(XPLMGetDatab(handle, bytes, 0, 2), 0);
+        EXPECT_EQ(bytes[0], 'z');
+    }
+}
+
+// An array read: offset and max as the caller gives them, and the count it must copy.
+struct ArrayRead {
+    int offset;
+    int max;
+    int copied;
+};
+
+std::vector<ArrayRead> ArrayReads(int size) {
+    return {
+        {0, size + 10, size},  // more asked than there is: the whole array
+        {0, 2, 2},             // the plugin's per-engine read
+        {3, 4, 4},             // from the middle
+        {size - 3, 3, 3},      // up to the last element
+        {size - 1, 5, 1},      // a max past the end is cut to the end
+        {0, 0, 0},             // nothing asked
+        {0, -2, 0},            // a negative max copies nothing
+    };
+}
+
+// Checks reads of an array holding 1, 2, 3, ... through `read`: what is copied, and that nothing
+// is written beyond the count or for an offset outside the array.
+template <typename T, typename Read>
+void CheckArrayReads(int size, Read read) {
+    for (const ArrayRead& c : ArrayReads(size)) {
+        SCOPED_TRACE("offset " + std::to_string(c.offset) + " max " + std::to_string(c.max));
+        std::vector<T> buffer(static_cast<std::size_t>(size) + 1, T(99));
+        ASSERT_EQ(read(buffer.data(), c.offset, c.max), c.copied);
+        for (int i = 0; i < c.copied; ++i) {
+            EXPECT_EQ(buffer[i], T(c.offset + i + 1)) << "element " << i;
+        }
+        EXPECT_EQ(buffer[c.copied], T(99)) << "written past the count";
+    }
+    for (int offset : {size, size + 1, -1, -1000}) {
+        T sentinel = T(99);
+        EXPECT_EQ(read(&sentinel, offset, 1), 0) << "offset " << offset;
+        EXPECT_EQ(sentinel, T(99));
+    }
+    EXPECT_EQ(read(nullptr, 0, 0), size);
+    EXPECT_EQ(read(nullptr, 5, 1), size);
+}
+
+TEST_F(DatarefReads, FloatArrayReadsCopyAtMostMaxFromOffset) {
+    const char* path = "sim/cockpit2/engine/indicators/prop_speed_rpm";
+    std::vector<float> values(16);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<float>(i + 1);
+    }
+    xphost::SetFloatArray(path, values);
+    XPLMDataRef handle = XPLMFindDataRef(path);
+    CheckArrayReads<float>(16, [handle](float* out, int offset, int max) {
+        return XPLMGetDatavf(handle, out, offset, max);
+    });
+}
+
+TEST_F(DatarefReads, ByteReadsCopyAtMostMaxFromOffset) {
+    const char* path = "sim/cockpit2/radios/indicators/adf2_nav_id";
+    std::string bytes(150, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i + 1);
+    }
+    xphost::SetBytes(path, bytes);
+    XPLMDataRef handle = XPLMFindDataRef(path);
+    CheckArrayReads<unsigned char>(150, [handle](unsigned char* out, int offset, int max) {
+        return XPLMGetDatab(handle, out, offset, max);
+    });
+}
+
+// Identifiers may fill the plugin's whole 40-byte buffer, without a terminator.
+TEST_F(DatarefReads, ByteReadCopiesAFullIdentifierWithoutTerminator) {
+    const char* path = "sim/cockpit2/radios/indicators/nav2_nav_id";
+    xphost::SetBytes(path, std::string(150, 'Q'));
+    char id[41];
+    id[40] = '#';
+    EXPECT_EQ(XPLMGetDatab(XPLMFindDataRef(path), id, 0, 40), 40);
+    EXPECT_EQ(std::string(id, 41), std::string(40, 'Q') + "#");
+}
+
+}  // namespace
