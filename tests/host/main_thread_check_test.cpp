@@ -8,6 +8,7 @@
 #include "XPLMPlugin.h"
 #include "XPLMProcessing.h"
 #include "XPLMUtilities.h"
+#include "violation_watch.h"
 #include "xplm/host_control.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,14 @@ float NextFrame(float, float, int, void*) {
 // the test's own thread, so that the suite's final check still sees none.
 class MainThreadCheck : public ::testing::Test {
   protected:
-    void SetUp() override { xphost::Reset(); }
+    void SetUp() override {
+        xphost::OnViolation({});
+        xphost::Reset();
+    }
     void TearDown() override {
         xphost::OnViolation({});
         xphost::Reset();
+        WatchViolations();
     }
 };
 

@@ -1,0 +1,29 @@
+// twxpl-sim's command line.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Options {
+    std::string plugin_path;    // empty: the plugin the build laid out beside the executable
+    std::string datarefs_path;  // empty: the host's own starting values
+    bool start_server = false;
+    bool still = false;
+    int frames_per_second = 60;
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError saying what is wrong with the arguments (program name excluded).
+Options ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text, several lines, each ended by "\n".
+std::string UsageText();
+
+}  // namespace sim

@@ -1,0 +1,17 @@
+#include "host_output.h"
+
+#include "output.h"
+#include "xplm/host_control.h"
+
+namespace sim {
+
+void ConnectHostOutput() {
+    xphost::OnLog([](const std::string& text) { WriteLogText(text); });
+    xphost::OnSpeak([](const std::string& text) { WriteLine("speak: " + text); });
+    xphost::OnWrite([](const xphost::JournalEntry& entry) {
+        Report("set " + entry.path + " = " + entry.Text());
+    });
+    xphost::OnViolation([](const std::string& message) { Report("VIOLATION: " + message); });
+}
+
+}  // namespace sim

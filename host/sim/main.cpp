@@ -1,0 +1,94 @@
+// twxpl-sim: loads the built plugin as X-Plane does, flies a simple aircraft and runs the
+// plugin's flight loops frame by frame, with a console on standard input.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "aircraft.h"
+#include "command_line.h"
+#include "console_commands.h"
+#include "console_input.h"
+#include "datarefs_file.h"
+#include "frame_timing.h"
+#include "host_output.h"
+#include "main_loop.h"
+#include "output.h"
+#include "plugin_loader.h"
+#include "server_menu.h"
+#include "shutdown_signal.h"
+#include "xplm/host_control.h"
+
+namespace {
+
+constexpr int kExitBadInput = 2;
+constexpr int kExitNoPlugin = 1;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim::Options options;
+    try {
+        options = sim::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const sim::UsageError& error) {
+        std::cerr << "twxpl-sim: " << error.what() << "\n" << sim::UsageText();
+        return kExitBadInput;
+    }
+    sim::InstallShutdownSignals();
+
+    // This thread is the simulator's main thread from here on.
+    xphost::Reset();
+    sim::ConnectHostOutput();
+    if (!options.datarefs_path.empty()) {
+        try {
+            sim::ApplyDatarefsFile(options.datarefs_path);
+        } catch (const sim::DatarefsFileError& error) {
+            std::cerr << "twxpl-sim: " << error.what() << "\n";
+            return kExitBadInput;
+        }
+    }
+
+    std::unique_ptr<sim::LoadedPlugin> plugin;
+    try {
+        plugin = std::make_unique<sim::LoadedPlugin>(
+            options.plugin_path.empty() ? sim::PluginBesideExecutable() : options.plugin_path);
+    } catch (const sim::PluginLoadError& error) {
+        std::cerr << "twxpl-sim: " << error.what() << "\n";
+        return kExitNoPlugin;
+    }
+    xphost::SetPluginPath(plugin->Path());
+    sim::Report("plugin file: " + plugin->Path());
+    const sim::PluginIdentity identity = plugin->Start();
+    sim::Report("plugin name: " + identity.name);
+    sim::Report("plugin signature: " + identity.signature);
+    sim::Report("plugin description: " + identity.description);
+    if (!plugin->Enable()) {
+        sim::Report("the plugin refused to be enabled");
+    }
+    if (options.start_server) {
+        sim::ChooseServerMenuItem("Start server");
+    }
+
+    std::optional<sim::Aircraft> aircraft;
+    if (!options.still) {
+        aircraft.emplace();
+    }
+    sim::Report("running at " + std::to_string(options.frames_per_second) + " fps" +
+                (options.still ? ", still" : ", flying circuits"));
+    sim::FrameTiming timing;
+    {
+        sim::ConsoleInput input;
+        sim::ConsoleCommands commands(*plugin);
+        sim::RunMainLoop(options.frames_per_second,
+                         {aircraft ? &*aircraft : nullptr, input, commands, timing});
+    }
+
+    // X-Plane's order at exit: disable, stop, unload.
+    sim::Report("shutting down");
+    plugin->Disable();
+    plugin->Stop();
+    plugin.reset();
+    sim::Report("plugin time per frame: " + timing.Summary());
+    return 0;
+}

@@ -1,0 +1,49 @@
+#include "main_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "shutdown_signal.h"
+#include "xplm/host_control.h"
+
+namespace sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stall (a frozen frame, a slow stop of the server) must not throw the aircraft across the
+// map: the flight model advances at most this much per frame, as X-Plane's does.
+constexpr double kMaxFlightStep_s = 0.1;
+
+}  // namespace
+
+void RunMainLoop(int frames_per_second, const MainLoopParts& parts) {
+    const auto frame_period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / frames_per_second));
+    Clock::time_point last_frame = Clock::now();
+    Clock::time_point next_frame = last_frame + frame_period;
+    while (!ShutdownRequested()) {
+        std::this_thread::sleep_until(next_frame);
+        const Clock::time_point now = Clock::now();
+        const double elapsed_s = std::chrono::duration<double>(now - last_frame).count();
+        last_frame = now;
+        // After a stall the next frame follows at the normal pace, without a burst to catch up.
+        next_frame = std::max(next_frame + frame_period, now);
+
+        if (parts.aircraft != nullptr) {
+            parts.aircraft->Advance(std::min(elapsed_s, kMaxFlightStep_s));
+        }
+        const Clock::time_point flight_loops_start = Clock::now();
+        xphost::RunFrame(static_cast<float>(elapsed_s));
+        parts.timing.Add(Clock::now() - flight_loops_start);
+
+        for (const std::string& line : parts.input.TakeLines()) {
+            parts.commands.Run(line);
+        }
+    }
+}
+
+}  // namespace sim

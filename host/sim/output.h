@@ -1,0 +1,20 @@
+// twxpl-sim's standard output, one writer for every thread: the plugin's log texts pass through
+// byte for byte, every other line is written whole and flushed at once. Any thread (the host
+// reports an SDK call off the main thread on the thread that made it).
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+// A log text exactly as the plugin handed it to XPLMDebugString.
+void WriteLogText(const std::string& text);
+
+// A whole line, "\n" added. Starts on a fresh line when a log text left one open, so that a
+// line of twxpl-sim's own is never glued to the plugin's.
+void WriteLine(const std::string& line);
+
+// WriteLine with the "sim: " prefix that marks twxpl-sim's own lines.
+void Report(const std::string& text);
+
+}  // namespace sim

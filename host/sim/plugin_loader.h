@@ -1,0 +1,62 @@
+// Loads a plugin file the way X-Plane does on Linux: dlopen with RTLD_NOW | RTLD_LOCAL, the SDK
+// symbols resolved from this executable, and the five entry points looked up by name.
+// Main thread only: the entry points are called on the thread that calls these.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace sim {
+
+// The file does not load, or lacks an entry point.
+class PluginLoadError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// What XPluginStart wrote into the host's three buffers.
+struct PluginIdentity {
+    std::string name;
+    std::string signature;
+    std::string description;
+};
+
+// <folder of this executable>/plugins/Tarnwing/64/lin.xpl, where the build lays the plugin out.
+std::string PluginBesideExecutable();
+
+class LoadedPlugin {
+  public:
+    // Throws PluginLoadError. `path` may be relative; Path() is absolute.
+    explicit LoadedPlugin(const std::string& path);
+    // Unloads the file; the caller has stopped the plugin first.
+    ~LoadedPlugin();
+    LoadedPlugin(const LoadedPlugin&) = delete;
+    LoadedPlugin& operator=(const LoadedPlugin&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    PluginIdentity Start();
+    // Whether the plugin is enabled afterwards; X-Plane keeps a plugin that refuses disabled.
+    bool Enable();
+    void Disable();
+    void Stop();
+    bool Enabled() const { return enabled_; }
+
+  private:
+    using StartFunction = int (*)(char*, char*, char*);
+    using StopFunction = void (*)();
+    using EnableFunction = int (*)();
+    using DisableFunction = void (*)();
+
+    void* Symbol(const char* name);
+
+    std::string path_;
+    void* library_ = nullptr;
+    StartFunction start_ = nullptr;
+    StopFunction stop_ = nullptr;
+    EnableFunction enable_ = nullptr;
+    DisableFunction disable_ = nullptr;
+    bool enabled_ = false;
+};
+
+}  // namespace sim

@@ -1,0 +1,143 @@
+// twxpl-sim's start-up and shutdown as a user meets them: the plugin loaded and stopped as X-Plane
+// does, and clear exits for bad input.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin_folder.h"
+#include "raw_http.h"
+#include "sim_process.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kExitNoPlugin = 1;
+constexpr int kExitBadInput = 2;
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    for (const std::string& candidate : lines) {
+        if (candidate == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct ShutdownCase {
+    const char* name;
+    int signal_number;  // 0: the console's quit
+};
+
+std::ostream& operator<<(std::ostream& out, const ShutdownCase& shutdown) {
+    return out << shutdown.name;
+}
+
+class Shutdown : public ::testing::TestWithParam<ShutdownCase> {};
+
+TEST_P(Shutdown, StopsThePluginAndReportsItsTimePerFrame) {
+    PluginFolder folder;
+    SimProcess sim({"--plugin", folder.PluginFile(), "--start", "--still"});
+    ASSERT_TRUE(sim.WaitForLine("TW: Server started", 10s)) << sim.Transcript();
+    EXPECT_EQ(testhttp::Get(folder.Port(), "/?TESTCONN()").status, 200);
+    ASSERT_TRUE(sim.WaitForLine("sim: running at 60 fps", 5s));
+    // Some frames to time.
+    std::this_thread::sleep_for(200ms);
+
+    if (GetParam().signal_number == 0) {
+        sim.Send("quit");
+    } else {
+        sim.Signal(GetParam().signal_number);
+    }
+    EXPECT_EQ(sim.WaitForExit(10s), 0) << sim.Transcript();
+
+    const std::vector<std::string> lines = sim.Lines();
+    EXPECT_TRUE(HasLine(lines, "sim: plugin name: Tarnwing Server")) << sim.Transcript();
+    EXPECT_TRUE(HasLine(lines,
+                        "sim: plugin description: Connects your X-Plane to Tarnwing apps for iPad "
+                        "and iPhone over your WIFI"))
+        << sim.Transcript();
+    ASSERT_FALSE(lines.empty());
+    const std::regex timing(
+        R"(sim: plugin time per frame: median \d+ us, p99 \d+ us \([1-9]\d* frames\))");
+    EXPECT_TRUE(std::regex_match(lines.back(), timing)) << lines.back();
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("VIOLATION"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(testhttp::Get(folder.Port(), "/?TESTCONN()", 1s).connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Shutdown,
+                         ::testing::Values(ShutdownCase{"sigterm", SIGTERM},
+                                           ShutdownCase{"sigint", SIGINT}, ShutdownCase{"quit", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadDatarefsCase {
+    const char* content;
+    const char* message;  // after "<file>:"
+};
+
+TEST(BadDatarefsFile, StopsWithStatus2NamingFileAndLine) {
+    const std::vector<BadDatarefsCase> cases = {
+        {"# a comment\n\nsim/foo=1\n", "3: unknown dataref sim/foo"},
+        {"sim/cockpit/radios/com1_freq_hz=12190\nsim/cockpit/radios/com1_freq_hz=abc\n",
+         "2: bad value 'abc' for sim/cockpit/radios/com1_freq_hz"},
+        {"sim/cockpit/radios/com1_freq_hz 12190\n", "1: expected path=value"},
+        {"sim/cockpit2/engine/indicators/prop_speed_rpm=2400,x\n",
+         "1: bad value '2400,x' for sim/cockpit2/engine/indicators/prop_speed_rpm"},
+    };
+    PluginFolder folder;
+    for (const BadDatarefsCase& bad : cases) {
+        const std::string file = folder.WriteFile("bad.txt", bad.content);
+        SimProcess sim({"--plugin", folder.PluginFile(), "--datarefs", file});
+        EXPECT_EQ(sim.WaitForExit(10s), kExitBadInput) << bad.content;
+        EXPECT_NE(sim.Stderr().find(file + ":" + bad.message), std::string::npos)
+            << sim.Transcript();
+    }
+    SimProcess missing({"--plugin", folder.PluginFile(), "--datarefs", "/nonexistent/file.txt"});
+    EXPECT_EQ(missing.WaitForExit(10s), kExitBadInput);
+    EXPECT_NE(missing.Stderr().find("/nonexistent/file.txt"), std::string::npos)
+        << missing.Transcript();
+}
+
+TEST(BadArguments, ShowTheUsageAndExitWithStatus2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--fps", "0"}, {"--fps", "1001"}, {"--fps", "60x"}, {"--fps"},
+        {"--plugin"},   {"--datarefs"},    {"--bogus"},      {"start"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SimProcess sim(arguments);
+        EXPECT_EQ(sim.WaitForExit(10s), kExitBadInput) << ::testing::PrintToString(arguments);
+        EXPECT_NE(sim.Stderr().find("usage: twxpl-sim"), std::string::npos) << sim.Transcript();
+    }
+}
+
+struct UnloadableCase {
+    std::string path;
+    const char* message;
+};
+
+TEST(UnloadablePlugin, ExitsWithStatus1SayingWhy) {
+    PluginFolder folder;
+    const std::vector<UnloadableCase> cases = {
+        {"/nonexistent/lin.xpl", "cannot load plugin /nonexistent/lin.xpl"},
+        {folder.WriteFile("empty.xpl", ""), "cannot load plugin"},
+        // A shared library, but not a plugin.
+        {TWXPL_NOT_A_PLUGIN_PATH, "has no entry point XPluginStart"},
+    };
+    for (const UnloadableCase& bad : cases) {
+        SimProcess sim({"--plugin", bad.path});
+        EXPECT_EQ(sim.WaitForExit(10s), kExitNoPlugin) << bad.path;
+        EXPECT_NE(sim.Stderr().find(bad.message), std::string::npos) << sim.Transcript();
+    }
+}
+
+}  // namespace
+}  // namespace e2e

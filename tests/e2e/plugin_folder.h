@@ -1,0 +1,29 @@
+// A temporary X-Plane plugin folder for one test: <tmp>/plugins/Tarnwing/64/lin.xpl, a copy of
+// the built plugin, and <tmp>/plugins/Tarnwing/twxpl.ini naming a port that was free a moment
+// ago. Removed with everything in it when the test ends.
+#pragma once
+
+#include <string>
+
+namespace e2e {
+
+class PluginFolder {
+  public:
+    PluginFolder();
+    ~PluginFolder();
+    PluginFolder(const PluginFolder&) = delete;
+    PluginFolder& operator=(const PluginFolder&) = delete;
+
+    const std::string& PluginFile() const { return plugin_file_; }
+    int Port() const { return port_; }
+
+    // Writes `content` to a file of that name in the temporary folder; returns its path.
+    std::string WriteFile(const std::string& name, const std::string& content) const;
+
+  private:
+    std::string root_;
+    std::string plugin_file_;
+    int port_ = 0;
+};
+
+}  // namespace e2e
