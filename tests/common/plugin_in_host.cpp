@@ -15,9 +15,7 @@ PluginInHost::PluginInHost(int port) : port_(port) {
     std::filesystem::create_directories(folder_ + "/64");
     WriteSettings("server_port=" + std::to_string(port) + "\n");
     // A freshly loaded plugin starts from the built-in settings.
-    server_port = "1234";
-    r22_prop_design_rpm = 530.0f;
-    signature_secret = "cupOfCheer";
+    RestoreBuiltInSettings();
     xphost::Reset();
     xphost::SetPluginPath(folder_ + "/64/lin.xpl");
     char name[256];
@@ -45,6 +43,12 @@ void PluginInHost::Choose(const std::string& item) {
     xphost::ChooseMenuItem({"Tarnwing Server", item});
 }
 
+void RestoreBuiltInSettings() {
+    server_port = "1234";
+    r22_prop_design_rpm = 530.0f;
+    signature_secret = "cupOfCheer";
+}
+
 bool SignatureVerifies(const std::string& body, const std::string& secret) {
     if (body.size() < 36 || body.compare(body.size() - 36, 4, ";ok;") != 0) {
         return false;
@@ -52,4 +56,11 @@ bool SignatureVerifies(const std::string& body, const std::string& secret) {
     md5wrapper md5;
     return md5.getHashFromString(body.substr(0, body.size() - 33) + secret) ==
            body.substr(body.size() - 32);
+}
+
+bool IsSignedReplyTo(const testhttp::Reply& reply, const std::string& query) {
+    const std::string method = query.substr(0, query.find('('));
+    return reply.status == 200 && reply.body.rfind(method + ";", 0) == 0 &&
+           testhttp::Header(reply, "Content-Length") == std::to_string(reply.body.size()) &&
+           SignatureVerifies(reply.body);
 }

@@ -58,5 +58,13 @@ class PluginInHost {
     std::string folder_;  // the temporary ".../plugins/Tarnwing"
 };
 
+// Main thread, server stopped: the settings as the plugin has them before it reads a file.
+void RestoreBuiltInSettings();
+
 // True when the body ends in ";ok;" and the signature of its own text under `secret`.
 bool SignatureVerifies(const std::string& body, const std::string& secret = "cupOfCheer");
+
+// True when `reply` is the plugin's whole answer to "/?<query>": a 200 whose Content-Length is
+// the body's, and a body that starts with the query's method and verifies under the default
+// secret. Any thread.
+bool IsSignedReplyTo(const testhttp::Reply& reply, const std::string& query);

@@ -10,8 +10,6 @@
 
 namespace testhttp {
 
-namespace {
-
 int Connect(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -27,6 +25,8 @@ int Connect(int port) {
     }
     return fd;
 }
+
+namespace {
 
 void Parse(Reply& reply) {
     const std::string::size_type line_end = reply.raw.find("\r\n");

@@ -16,6 +16,10 @@ struct Reply {
     std::string body;         // everything after the empty line
 };
 
+// A TCP connection to 127.0.0.1:`port`: its socket, or -1 when it could not be made. The caller
+// closes it.
+int Connect(int port);
+
 // Sends `request` as is and reads until the server closes or `timeout` passes.
 Reply Exchange(int port, const std::string& request,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "raw_http.h"
+#include "record_items.h"
 #include "serving_sim.h"
 
 namespace e2e {
@@ -74,7 +75,7 @@ TEST_F(Console, SetChangesWhatTheNextRecordShows) {
     const auto deadline = Clock::now() + 2s;
     std::string airspeed;
     while (Clock::now() < deadline && airspeed != "88") {
-        const std::vector<std::string> fields = Fields(Record("TESTCONN", "TESTCONN()"));
+        const std::vector<std::string> fields = Items(Record("TESTCONN", "TESTCONN()"));
         ASSERT_GE(fields.size(), 4u);
         airspeed = fields[3];
     }

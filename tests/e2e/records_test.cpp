@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "record_items.h"
 #include "serving_sim.h"
 
 namespace e2e {
@@ -105,7 +106,7 @@ TEST_F(Records, FlyingAircraftChangesBetweenPolls) {
 TEST_F(Records, Com1WriteReachesTheSimulatorAndStays) {
     Launch({});
     const std::size_t before = sim_->LineCount();
-    const std::vector<std::string> written = Fields(Record("SET_COM1", "SET_COM1(121500,118000)"));
+    const std::vector<std::string> written = Items(Record("SET_COM1", "SET_COM1(121500,118000)"));
     ASSERT_GE(written.size(), 12u);
     EXPECT_EQ(written[10], "121500");
     EXPECT_EQ(written[11], "118000");
@@ -117,7 +118,7 @@ TEST_F(Records, Com1WriteReachesTheSimulatorAndStays) {
 
     // The aircraft keeps flying without touching the radio.
     std::this_thread::sleep_for(500ms);
-    const std::vector<std::string> later = Fields(Record("TESTCONN", "TESTCONN"));
+    const std::vector<std::string> later = Items(Record("TESTCONN", "TESTCONN"));
     ASSERT_GE(later.size(), 12u);
     EXPECT_EQ(later[10], "121500");
     EXPECT_EQ(later[11], "118000");

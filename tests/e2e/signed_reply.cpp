@@ -39,17 +39,4 @@ constexpr std::size_t kSignatureTail = 33;
     return ::testing::AssertionSuccess();
 }
 
-std::vector<std::string> Fields(const std::string& record) {
-    std::vector<std::string> fields;
-    std::string::size_type start = 0;
-    for (;;) {
-        const std::string::size_type end = record.find(';', start);
-        fields.push_back(record.substr(start, end - start));
-        if (end == std::string::npos) {
-            return fields;
-        }
-        start = end + 1;
-    }
-}
-
 }  // namespace e2e

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "raw_http.h"
 
@@ -23,8 +22,5 @@ struct SignedReply {
 // `out` then holds the record.
 ::testing::AssertionResult ReadSignedReply(const testhttp::Reply& reply, const std::string& method,
                                            SignedReply& out);
-
-// The record's fields, split at each ";".
-std::vector<std::string> Fields(const std::string& record);
 
 }  // namespace e2e

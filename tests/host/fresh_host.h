@@ -1,9 +1,10 @@
 // A fixture for the stand-in host's tests: each test starts on a fresh host, leaves no observer
-// behind, and fails if it made an SDK call from another thread without meaning to.
+// behind but the shared watch for SDK calls from other threads.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "violation_watch.h"
 #include "xplm/host_control.h"
 
 class FreshHost : public ::testing::Test {
@@ -14,8 +15,7 @@ class FreshHost : public ::testing::Test {
         xphost::OnLog({});
         xphost::OnSpeak({});
         xphost::OnWrite({});
-        xphost::OnViolation({});
+        WatchViolations();
         xphost::SetPluginPath("");
-        EXPECT_EQ(xphost::ViolationCount(), 0) << ::testing::PrintToString(xphost::Violations());
     }
 };

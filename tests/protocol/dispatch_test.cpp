@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host_with_datarefs.h"
 #include "protocol/query.h"
 #include "protocol/records.h"
 #include "protocol/test_variables.h"
@@ -45,11 +46,10 @@ const RecordOf kConstant(std::string text) {
 constexpr char kState[] = "sim/cockpit/autopilot/autopilot_state";
 
 // The test thread is the simulator's main thread, so writes run at once, as a frame would run them.
-class DispatchTest : public ::testing::Test {
+class DispatchTest : public HostWithDatarefs {
   protected:
     void SetUp() override {
-        xphost::Reset();
-        BindDatarefs();
+        HostWithDatarefs::SetUp();
         // Values whose records differ from the starting ones, to see the refresh after a write.
         xphost::SetInt("sim/cockpit/radios/com2_freq_hz", 12345);
         xphost::SetFloat("sim/flightmodel/position/magnetic_variation", 3.7f);  // stored as -3.7

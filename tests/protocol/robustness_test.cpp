@@ -1,10 +1,8 @@
 // The server under abuse: malformed and oversized requests, stalled and vanishing clients,
 // restarts under load, and many clients at once. None of it may crash the simulator, apply a
 // write twice or late, or keep the stop waiting.
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 
 #include "plugin_in_host.h"
 #include "protocol/server.h"
+#include "raw_http.h"
 #include "support/text.h"
 
 namespace {
@@ -27,19 +26,6 @@ using ::testing::AnyOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-
-int OpenConnection(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 class RobustnessTest : public ::testing::Test {
   protected:
@@ -124,7 +110,7 @@ TEST_F(RobustnessTest, BadInputGetsABoundedAnswerAndNeverAFile) {
 }
 
 TEST_F(RobustnessTest, AStalledClientDelaysNeitherOthersNorTheStop) {
-    const int stalled = OpenConnection(plugin.port());
+    const int stalled = testhttp::Connect(plugin.port());
     ASSERT_GE(stalled, 0);
     const std::string half = "GET /?SET_SQUAWK(7000) HT";
     ASSERT_EQ(send(stalled, half.data(), half.size(), MSG_NOSIGNAL),
@@ -143,7 +129,7 @@ TEST_F(RobustnessTest, AStalledClientDelaysNeitherOthersNorTheStop) {
 
 TEST_F(RobustnessTest, ClientsThatVanishMidReplyHarmNothing) {
     for (int i = 0; i < 50; ++i) {
-        const int fd = OpenConnection(plugin.port());
+        const int fd = testhttp::Connect(plugin.port());
         ASSERT_GE(fd, 0);
         const std::string request = "GET /?TESTVARS() HTTP/1.1\r\n\r\n";
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -306,11 +292,7 @@ TEST_F(RobustnessTest, SixteenClientsTwentyThousandRequestsEachWriteOnceInOrder)
                     }
                     const testhttp::Reply reply = testhttp::Get(plugin.port(), "/?" + query);
                     ++replies;
-                    const std::string method = query.substr(0, query.find('('));
-                    if (reply.status != 200 || reply.body.rfind(method + ";", 0) != 0 ||
-                        testhttp::Header(reply, "Content-Length") !=
-                            std::to_string(reply.body.size()) ||
-                        !SignatureVerifies(reply.body)) {
+                    if (!IsSignedReplyTo(reply, query)) {
                         ++bad_replies;
                     }
                     if (query.rfind("SET_", 0) == 0) {

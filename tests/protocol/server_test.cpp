@@ -184,11 +184,7 @@ TEST_F(ServerTest, ManyClientsMixingReadsAndWritesEachWriteOnce) {
                     const std::string query = i % 4 == 0 ? ssprintf("SET_SQUAWK(%d)", c * 1000 + i)
                                                          : std::string(reads[(c + i) % 8]);
                     const testhttp::Reply reply = testhttp::Get(plugin.port(), "/?" + query);
-                    const std::string method = query.substr(0, query.find('('));
-                    if (reply.status != 200 || reply.body.rfind(method + ";", 0) != 0 ||
-                        !SignatureVerifies(reply.body) ||
-                        testhttp::Header(reply, "Content-Length") !=
-                            std::to_string(reply.body.size())) {
+                    if (!IsSignedReplyTo(reply, query)) {
                         ++bad_replies;
                     }
                 }

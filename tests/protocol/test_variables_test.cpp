@@ -3,115 +3,20 @@
 // decimal-comma process locale.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "flight_snapshots.h"
+#include "host_with_datarefs.h"
+#include "process_locale.h"
 #include "protocol/test_variables.h"
-#include "simlink/datarefs.h"
+#include "record_items.h"
 #include "simlink/flight_snapshot.h"
-#include "xplm/host_control.h"
 
 namespace {
-
-// Copies at most 40 bytes; a shorter text is NUL-terminated and the rest zeroed.
-void SetIdentifier(char (&identifier)[kIdentifierBytes], const char* text) {
-    std::memset(identifier, 0, kIdentifierBytes);
-    std::memcpy(identifier, text, std::min<std::size_t>(std::strlen(text), kIdentifierBytes));
-}
-
-// The same twin turboprop on an ILS approach as in the record tests: negative values that
-// truncate toward zero, values that round at the second decimal, a 40-byte identifier without NUL
-// followed by a short one, an empty one, and two engine times that differ.
-FlightSnapshot TwinInFlight() {
-    FlightSnapshot s;
-    s.latitude = 47.449889;
-    s.longitude = -122.3117;
-    s.altitude = 4523.456;
-    s.airspeed = 142.9f;
-    s.groundspeed = 151.6f;
-    s.vertical_speed = -700.9f;
-    s.pitch = -0.5f;
-    s.bank = -15.75f;
-    s.true_heading = 271.6f;
-    s.com1 = 122800;
-    s.com1_standby = 118000;
-    s.com2 = 121500;
-    s.com2_standby = 119100;
-    s.wind_speed = 12.7f;
-    s.wind_direction = 245.3f;
-    s.magnetic_variation = -15.4f;
-    s.nav1 = 110300;
-    s.nav1_standby = 111700;
-    s.nav2 = 114700;
-    s.nav2_standby = 113900;
-    s.adf1 = 3620;
-    s.adf2 = 2600;
-    s.nav1_dme_dist = 12.346f;
-    s.nav1_dme_speed = 148.994f;
-    s.nav1_dme_ttg = 299.996f;
-    s.nav2_dme_dist = 0.125f;
-    s.nav2_dme_speed = -3.999f;
-    s.nav2_dme_ttg = 45.0f;
-    s.ap_available = 1;
-    s.ap_master = 1;
-    s.ap_alt_lock = 1;
-    s.ap_alt_value = 8500.0f;
-    s.ap_vs_lock = 1;
-    s.ap_vs_value = -500.0f;
-    s.ap_heading_lock = 2;
-    s.ap_heading = 270.5f;
-    s.ap_app_hold = 1;
-    s.ap_gs_hold = 0;
-    s.ap_rev_hold = 0;
-    s.ap_nav_lock = 2;
-    s.ap_nav_switch = 1;
-    s.transponder = 421;
-    SetIdentifier(s.nav1_id, "0123456789ABCDEFGHIJ0123456789abcdefghij");
-    SetIdentifier(s.nav2_id, "SEA");
-    SetIdentifier(s.adf1_id, "");
-    SetIdentifier(s.adf2_id, "BF");
-    s.adf1_relative_bearing = 312.7f;
-    s.adf2_relative_bearing = -45.9f;
-    s.nav1_relative_bearing = 3.2f;
-    s.nav1_localizer_needle = -1.256f;
-    s.nav1_glideslope_needle = 0.4f;
-    s.nav1_glideslope_alive = 1;
-    s.nav1_obs = 163.9f;
-    s.nav1_to = 1;
-    s.nav1_radial = 164.7f;
-    s.nav2_relative_bearing = 187.5f;
-    s.nav2_localizer_needle = 25.4f;
-    s.nav2_glideslope_needle = -50.8f;
-    s.nav2_glideslope_alive = 0;
-    s.nav2_obs = 340.0f;
-    s.nav2_to = 2;
-    s.nav2_radial = 338.6f;
-    s.nav1_has_signal = 1;
-    s.nav2_has_signal = 0;
-    s.engine_type = 8;
-    s.engine_count = 2;
-    s.engine1_et = 1259.9f;
-    s.engine2_et = 1259.25f;
-    s.engine_rpm[0] = 1700.0f;
-    s.engine_rpm[1] = 1650.5f;
-    s.altimeter_reading = 4525.8f;
-    s.altimeter_setting = 1013.0912f;
-    s.air_pressure = 1009.6f;
-    s.turn_ball_pos = -3.5f;
-    s.turn_rate = 1.005f;  // the float nearest 1.005 lies below it: "1.00"
-    s.eng_manifold_pressure[0] = 24.56f;
-    s.eng_manifold_pressure[1] = 24.48f;
-    s.eng_rotor_rpm[0] = 1700.0f;
-    s.eng_rotor_rpm[1] = 1650.5f;
-    s.eng_N1_percent[0] = 97.5f;
-    s.eng_N1_percent[1] = 96.0f;
-    return s;
-}
 
 const char kZeroText[] =
     "latitude:0.000000 | longitude:0.000000 | altitude:0.000000\n"
@@ -160,32 +65,9 @@ const char kTwinText[] =
     "ALTIMETER setting: 1013.09 | reading: 4525.80 | pressure: 1009.60\n"
     "TURN rate: 1.00 | slip: -3.50";
 
-// The text split at every line feed.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    for (;;) {
-        const std::string::size_type end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) {
-            return lines;
-        }
-        start = end + 1;
-    }
-}
-
 // The builder reads only the snapshot it is given; the host is reset so that each test starts
 // from the same simulator, as the plugin's other tests do.
-class TestVariablesTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        xphost::Reset();
-        BindDatarefs();
-    }
-    void TearDown() override {
-        EXPECT_EQ(xphost::ViolationCount(), 0) << ::testing::PrintToString(xphost::Violations());
-    }
-};
+class TestVariablesTest : public HostWithDatarefs {};
 
 TEST_F(TestVariablesTest, SnapshotsGiveTheGoldenTexts) {
     EXPECT_EQ(get_test_response(FlightSnapshot{}), kZeroText);
@@ -195,7 +77,7 @@ TEST_F(TestVariablesTest, SnapshotsGiveTheGoldenTexts) {
 TEST_F(TestVariablesTest, TextHasTwentyOneLinesAndNoLineEndAtTheEnd) {
     for (const FlightSnapshot& snapshot : {FlightSnapshot{}, TwinInFlight()}) {
         const std::string text = get_test_response(snapshot);
-        EXPECT_EQ(Lines(text).size(), 21u);
+        EXPECT_EQ(Split(text, '\n').size(), 21u);
         EXPECT_NE(text.back(), '\n');
         EXPECT_EQ(text.find('\r'), std::string::npos);
     }
@@ -264,27 +146,11 @@ TEST_F(TestVariablesTest, SingleValuesPrintAsTheirLineSays) {
     for (const Case& c : cases) {
         FlightSnapshot s;
         c.change(s);
-        const std::vector<std::string> lines = Lines(get_test_response(s));
+        const std::vector<std::string> lines = Split(get_test_response(s), '\n');
         ASSERT_EQ(lines.size(), 21u) << c.what;
         EXPECT_EQ(lines[c.line - 1], c.expected) << c.what;
     }
 }
-
-// Switches the whole process to a locale and back.
-class ProcessLocale {
-  public:
-    explicit ProcessLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
-        active_ = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ProcessLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
-    ProcessLocale(const ProcessLocale&) = delete;
-    ProcessLocale& operator=(const ProcessLocale&) = delete;
-    bool active() const { return active_; }
-
-  private:
-    std::string previous_;
-    bool active_ = false;
-};
 
 TEST_F(TestVariablesTest, DecimalCommaLocaleStillPrintsDecimalPoints) {
     ProcessLocale german("de_DE.UTF-8");

@@ -18,9 +18,7 @@ class SettingsTest : public ::testing::Test {
     SettingsTest() : plugin(1234) {}
 
     void SetUp() override {
-        server_port = "1234";
-        r22_prop_design_rpm = 530.0f;
-        signature_secret = "cupOfCheer";
+        RestoreBuiltInSettings();
         xphost::ClearLog();
     }
     void TearDown() override { SetUp(); }

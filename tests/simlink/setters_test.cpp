@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host_with_datarefs.h"
 #include "simlink/cockpit_setters.h"
-#include "simlink/datarefs.h"
 #include "simlink/flight_snapshot.h"
 #include "simlink/snapshot_exchange.h"
 #include "xplm/host_control.h"
@@ -48,16 +48,7 @@ std::vector<std::string> JournalDescribed() {
 }
 
 // The setters are called on the main thread only: the test thread is the host's main thread.
-class SettersTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        xphost::Reset();
-        BindDatarefs();
-    }
-    void TearDown() override {
-        EXPECT_EQ(xphost::ViolationCount(), 0) << ::testing::PrintToString(xphost::Violations());
-    }
-};
+class SettersTest : public HostWithDatarefs {};
 
 TEST_F(SettersTest, EachSetterMakesExactlyItsWritesInOrder) {
     struct Case {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host_with_datarefs.h"
 #include "protocol/records.h"
+#include "record_items.h"
 #include "simlink/datarefs.h"
 #include "simlink/flight_snapshot.h"
 #include "xplm/host_control.h"
@@ -17,36 +19,14 @@
 namespace {
 
 // UpdateFlightVars is called on the main thread only: the test thread is the host's main thread.
-class SnapshotTest : public ::testing::Test {
+class SnapshotTest : public HostWithDatarefs {
   protected:
-    void SetUp() override {
-        xphost::Reset();
-        BindDatarefs();
-    }
-    void TearDown() override {
-        EXPECT_EQ(xphost::ViolationCount(), 0) << ::testing::PrintToString(xphost::Violations());
-    }
-
     FlightSnapshot Refreshed() {
         FlightSnapshot snapshot;
         UpdateFlightVars(snapshot);
         return snapshot;
     }
 };
-
-// The record split at every ";", empty items kept.
-std::vector<std::string> Items(const std::string& record) {
-    std::vector<std::string> items;
-    std::string::size_type start = 0;
-    for (;;) {
-        const std::string::size_type end = record.find(';', start);
-        items.push_back(record.substr(start, end - start));
-        if (end == std::string::npos) {
-            return items;
-        }
-        start = end + 1;
-    }
-}
 
 template <typename T>
 struct Row {

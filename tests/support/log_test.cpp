@@ -3,11 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "process_locale.h"
 #include "xplm/host_control.h"
 
 namespace {
@@ -81,11 +81,13 @@ TEST_F(LogTest, AFrozenMainThreadBoundsTheQueue) {
 }
 
 TEST_F(LogTest, NumbersKeepTheDecimalPointUnderADecimalCommaLocale) {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    {
+        ProcessLocale german("de_DE.UTF-8");
+        if (!german.active()) {
+            GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+        }
+        Log("%.2f", 1.5);
     }
-    Log("%.2f", 1.5);
-    std::setlocale(LC_ALL, "C");
     EXPECT_THAT(xphost::LogTexts(), ElementsAre("1.50"));
 }
 

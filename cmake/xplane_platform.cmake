@@ -1,0 +1,61 @@
+# Which SDK headers the plugin compiles against, the platform macros, and what the plugin file is
+# called and links on each platform.
+#
+# Without TWXPL_XPLANE_SDK the plugin compiles against our own declarations in host/include and
+# the whole project builds (stand-in host, twxpl-sim, tests). With it, only the plugin builds,
+# against <sdk>/CHeaders/XPLM, following the SDK's conventions: on Linux the SDK symbols stay
+# undefined and X-Plane resolves them at load time; on Mac the plugin links XPLM.framework and is
+# a universal bundle; on Windows it links XPLM_64.lib.
+
+set(TWXPL_XPLANE_SDK "" CACHE PATH
+    "X-Plane SDK folder to build the plugin against; when set, only the plugin is built")
+
+if(TWXPL_XPLANE_SDK)
+  set(TWXPL_XPLM_HEADERS ${TWXPL_XPLANE_SDK}/CHeaders/XPLM)
+  if(NOT EXISTS ${TWXPL_XPLM_HEADERS}/XPLMDefs.h)
+    message(FATAL_ERROR "TWXPL_XPLANE_SDK: no CHeaders/XPLM/XPLMDefs.h in ${TWXPL_XPLANE_SDK}")
+  endif()
+else()
+  set(TWXPL_XPLM_HEADERS ${PROJECT_SOURCE_DIR}/host/include)
+endif()
+
+if((APPLE OR WIN32) AND NOT TWXPL_XPLANE_SDK)
+  message(FATAL_ERROR "Set TWXPL_XPLANE_SDK on macOS and Windows: the stand-in host is Linux only")
+endif()
+
+if(APPLE)
+  set(TWXPL_PLATFORM_DEFINITIONS APL=1 IBM=0 LIN=0)
+  set(TWXPL_PLUGIN_FILE_NAME mac)
+  # X-Plane runs natively on both kinds of Mac; every target after this point is universal.
+  set(CMAKE_OSX_ARCHITECTURES "x86_64;arm64")
+elseif(WIN32)
+  set(TWXPL_PLATFORM_DEFINITIONS APL=0 IBM=1 LIN=0)
+  set(TWXPL_PLUGIN_FILE_NAME win)
+else()
+  set(TWXPL_PLATFORM_DEFINITIONS APL=0 IBM=0 LIN=1)
+  set(TWXPL_PLUGIN_FILE_NAME lin)
+endif()
+
+# Names the plugin file <platform>.xpl and gives it what X-Plane needs to load it.
+function(twxpl_platform_plugin target)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${TWXPL_PLUGIN_FILE_NAME}
+                                             SUFFIX .xpl)
+  if(APPLE)
+    set(framework ${TWXPL_XPLANE_SDK}/Libraries/Mac/XPLM.framework)
+    if(NOT EXISTS ${framework})
+      message(FATAL_ERROR "TWXPL_XPLANE_SDK: no Libraries/Mac/XPLM.framework")
+    endif()
+    target_link_libraries(${target} PRIVATE ${framework})
+  elseif(WIN32)
+    set(import_library ${TWXPL_XPLANE_SDK}/Libraries/Win/XPLM_64.lib)
+    if(NOT EXISTS ${import_library})
+      message(FATAL_ERROR "TWXPL_XPLANE_SDK: no Libraries/Win/XPLM_64.lib")
+    endif()
+    target_link_libraries(${target} PRIVATE ${import_library})
+  else()
+    # Only the five entry points leave the file.
+    set_target_properties(${target} PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/twxpl/exports.map)
+    target_link_options(${target} PRIVATE
+                        -Wl,--version-script=${PROJECT_SOURCE_DIR}/twxpl/exports.map)
+  endif()
+endfunction()

@@ -1,0 +1,91 @@
+# shellcheck shell=bash
+# Sourced by the test scripts that talk to a running twxpl-sim: a work folder removed at exit, a
+# port the kernel hands out, and a simulator that is started with the server running and is always
+# killed, whatever the script's outcome.
+#
+# The caller sets SIM (the twxpl-sim executable) and may set SIM_ENVIRONMENT (an array of NAME=VALUE
+# for the simulator's environment). start_sim sets SIM_PID, SIM_PORT and SIM_OUTPUT.
+
+set -euo pipefail
+export LC_ALL=C
+
+WORK=$(mktemp -d)
+SIM_PID=""
+
+end_session() {
+    if [ -n "$SIM_PID" ] && kill -0 "$SIM_PID" 2>/dev/null; then
+        kill -KILL "$SIM_PID" 2>/dev/null || true
+        wait "$SIM_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap end_session EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${SIM_OUTPUT:-}" ] && [ -f "$SIM_OUTPUT" ]; then
+        echo "--- twxpl-sim output" >&2
+        cat "$SIM_OUTPUT" >&2
+    fi
+    exit 1
+}
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# start_sim PLUGIN_FILE [twxpl-sim options...]: writes a free port into the twxpl.ini of the
+# folder above the plugin file, starts the simulator with the server running and waits until the
+# server listens. Another process may take the port between its release and the server's start, so
+# a refused port is tried again with a new one.
+start_sim() {
+    local plugin=$1
+    shift
+    local ini
+    ini="$(dirname "$(dirname "$plugin")")/twxpl.ini"
+    local attempt
+    for attempt in 1 2 3; do
+        SIM_PORT=$(free_port)
+        if grep -q '^server_port=' "$ini" 2>/dev/null; then
+            sed -i "s/^server_port=.*/server_port=$SIM_PORT/" "$ini"
+        else
+            echo "server_port=$SIM_PORT" >>"$ini"
+        fi
+        SIM_OUTPUT="$WORK/sim-$attempt.out"
+        : >"$SIM_OUTPUT" # the background job opens it later
+        env -u LD_LIBRARY_PATH "${SIM_ENVIRONMENT[@]+"${SIM_ENVIRONMENT[@]}"}" \
+            "$SIM" --plugin "$plugin" --start "$@" >"$SIM_OUTPUT" 2>&1 </dev/null &
+        SIM_PID=$!
+        local deadline=$((SECONDS + 20))
+        while ((SECONDS < deadline)); do
+            if grep -q 'TW: Server started' "$SIM_OUTPUT"; then
+                return 0
+            fi
+            if grep -q 'TW: Server could not start' "$SIM_OUTPUT"; then
+                break
+            fi
+            kill -0 "$SIM_PID" 2>/dev/null || fail "twxpl-sim ended before its server started"
+            sleep 0.1
+        done
+        grep -q 'TW: Server could not start' "$SIM_OUTPUT" ||
+            fail "the server did not start within 20 s"
+        kill -KILL "$SIM_PID" 2>/dev/null || true
+        wait "$SIM_PID" 2>/dev/null || true
+        SIM_PID=""
+    done
+    fail "the server could not start on three free ports in a row"
+}
+
+# stop_sim: SIGTERM, as X-Plane's exit; the simulator must stop the plugin and exit 0 in time.
+stop_sim() {
+    kill -TERM "$SIM_PID"
+    local deadline=$((SECONDS + 15))
+    while kill -0 "$SIM_PID" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "twxpl-sim did not exit within 15 s of SIGTERM"
+        sleep 0.1
+    done
+    local status=0
+    wait "$SIM_PID" || status=$?
+    SIM_PID=""
+    [ "$status" -eq 0 ] || fail "twxpl-sim exited with status $status after SIGTERM"
+}
