@@ -69,6 +69,23 @@ TEST_F(ServerTest, ReadsAreAnsweredWithTheSignedRecord) {
     EXPECT_TRUE(SignatureVerifies(reply.body)) << reply.body;
 }
 
+TEST_F(ServerTest, ReadRepliesFollowEachPublishedSnapshot) {
+    // Enough requests that every worker has answered, and kept, the old reply.
+    const auto poll_all_workers = [&](const std::string& expected_item) {
+        for (int i = 0; i < 120; ++i) {
+            const testhttp::Reply reply = testhttp::Get(plugin.port(), "/?USRCONN()");
+            ASSERT_EQ(reply.status, 200);
+            ASSERT_THAT(reply.body, HasSubstr(expected_item)) << "request " << i;
+        }
+    };
+    xphost::SetInt("sim/cockpit/radios/com2_freq_hz", 12000);
+    xphost::RunFrame();
+    poll_all_workers(";120000;");
+    xphost::SetInt("sim/cockpit/radios/com2_freq_hz", 13000);
+    xphost::RunFrame();
+    poll_all_workers(";130000;");
+}
+
 TEST_F(ServerTest, WritesReachTheSimulatorOnItsMainThread) {
     const testhttp::Reply squawk = plugin.Get("/?SET_SQUAWK(7000)");
     ExpectFraming(squawk, "text/json");

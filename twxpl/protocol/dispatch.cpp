@@ -169,6 +169,11 @@ std::string BuildRecord(Record record, const FlightSnapshot& s) {
 
 }  // namespace
 
+bool IsReadOnlyMethod(const std::string& method_name) {
+    const Method* method = FindMethod(method_name);
+    return method != nullptr && method->action == nullptr;
+}
+
 std::string get_response(const std::string& method_name, const std::string& query,
                          const FlightSnapshot& current) {
     const Method* method = FindMethod(method_name);

@@ -17,3 +17,7 @@ constexpr std::chrono::milliseconds kWriteWait{3000};
 // be handed to the main thread (it then never runs).
 std::string get_response(const std::string& method, const std::string& query,
                          const FlightSnapshot& current);
+
+// Any thread. True for a method of the table that writes nothing: its record depends only on
+// the snapshot it is built from (and the settings, which change only while the server is stopped).
+bool IsReadOnlyMethod(const std::string& method);

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -42,48 +44,75 @@ class InPlugin {
     InPlugin& operator=(const InPlugin&) = delete;
 };
 
-constexpr char kPageReply[] =
-    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: %d\r\n\r\n%s";
-constexpr char kSignedReply[] =
-    "HTTP/1.1 200 OK\r\nContent-Type: text/json\r\nContent-Length: %d\r\n\r\n%s";
-constexpr char kBusyReply[] =
-    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n\r\n%s";
-constexpr char kFailureReply[] =
+// The status line and headers of each kind of reply; the body follows the empty line.
+constexpr char kPageHead[] =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: %d\r\n\r\n";
+constexpr char kSignedHead[] =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/json\r\nContent-Length: %d\r\n\r\n";
+constexpr char kBusyHead[] =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n\r\n";
+constexpr char kFailureHead[] =
     "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\nContent-Length: "
-    "%d\r\n\r\n%s";
+    "%d\r\n\r\n";
 
-void Send(mg_connection* conn, const char* framing, const std::string& body) {
-    mg_printf(conn, framing, static_cast<int>(body.size()), body.c_str());
+// The whole reply in one piece, so it leaves in one write.
+std::string Framed(const char* head, const std::string& body) {
+    char head_text[160];
+    std::snprintf(head_text, sizeof head_text, head, static_cast<int>(body.size()));
+    return head_text + body;
 }
+
+void Send(mg_connection* conn, const std::string& reply) {
+    mg_write(conn, reply.data(), reply.size());
+}
+
+// Each worker keeps the last read reply it signed: until the main thread publishes again, the
+// same query would be answered with the same bytes.
+struct CachedReply {
+    std::uint64_t generation = 0;
+    std::string query;
+    std::string reply;
+};
+thread_local CachedReply last_read_reply;
 
 // HTTP worker thread. The request's refresh is the snapshot the main thread published last;
 // cockpit writes are handed to the main thread by get_response.
 int begin_request_handler(mg_connection* conn) {
     const InPlugin in_plugin;
     if (!accepting) {
-        Send(conn, kBusyReply, "server stopping");
+        Send(conn, Framed(kBusyHead, "server stopping"));
         return 1;
     }
     try {
-        const FlightSnapshot current = PublishedSnapshot();
         const char* query_string = mg_get_request_info(conn)->query_string;
+        if (query_string != nullptr && last_read_reply.generation == PublishedGeneration() &&
+            last_read_reply.query == query_string) {
+            Send(conn, last_read_reply.reply);
+            return 1;
+        }
+        const Publication current = LatestPublication();
         if (query_string == nullptr) {
-            Send(conn, kPageReply, TestPage(current.x_version));
+            Send(conn, Framed(kPageHead, TestPage(current.snapshot.x_version)));
             return 1;
         }
         const std::string query = query_string;
         const std::string method = get_query_method(query);
-        const std::string record = get_response(method, query, current);
-        const std::string body = ssprintf("%s;%s;ok;%s", method.c_str(), record.c_str(),
-                                          get_validated_hash(method, record).c_str());
-        Send(conn, kSignedReply, body);
+        const std::string record = get_response(method, query, current.snapshot);
+        const std::string reply =
+            Framed(kSignedHead, ssprintf("%s;%s;ok;%s", method.c_str(), record.c_str(),
+                                         get_validated_hash(method, record).c_str()));
+        Send(conn, reply);
+        if (IsReadOnlyMethod(method)) {
+            last_read_reply = {current.generation, query, reply};
+        }
     } catch (const MainThreadBusy& busy) {
-        Send(conn, kBusyReply, std::string("simulator busy, nothing was written: ") + busy.what());
+        Send(conn,
+             Framed(kBusyHead, std::string("simulator busy, nothing was written: ") + busy.what()));
     } catch (const std::exception& failure) {
         Log("TW: request failed: %s\n", failure.what());
-        Send(conn, kFailureReply, "internal error");
+        Send(conn, Framed(kFailureHead, "internal error"));
     } catch (...) {
-        Send(conn, kFailureReply, "internal error");
+        Send(conn, Framed(kFailureHead, "internal error"));
     }
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "simlink/snapshot_exchange.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "simlink/datarefs.h"
@@ -8,7 +9,9 @@ namespace {
 
 FlightSnapshot main_thread_snapshot;
 std::mutex published_mutex;  // guards published; a leaf lock, held only for a struct copy
-FlightSnapshot published;
+Publication published;
+std::atomic<std::uint64_t> published_generation{
+    0};  // published.generation, readable without the lock
 
 }  // namespace
 
@@ -23,10 +26,20 @@ void RefreshAndPublish() {
 
 void Publish() {
     std::lock_guard<std::mutex> lock(published_mutex);
-    published = main_thread_snapshot;
+    published.snapshot = main_thread_snapshot;
+    published_generation.store(++published.generation);
 }
 
 FlightSnapshot PublishedSnapshot() {
     std::lock_guard<std::mutex> lock(published_mutex);
+    return published.snapshot;
+}
+
+Publication LatestPublication() {
+    std::lock_guard<std::mutex> lock(published_mutex);
     return published;
+}
+
+std::uint64_t PublishedGeneration() {
+    return published_generation.load();
 }

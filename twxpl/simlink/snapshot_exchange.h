@@ -2,6 +2,8 @@
 // and the HTTP workers, which answer from the copy published last.
 #pragma once
 
+#include <cstdint>
+
 #include "simlink/flight_snapshot.h"
 
 // Main thread: the snapshot the refreshes write into.
@@ -15,3 +17,12 @@ void Publish();
 
 // Any thread: a copy of the snapshot published last (all zero before the first publish).
 FlightSnapshot PublishedSnapshot();
+
+// Any thread: the snapshot published last with its generation, which every publish raises and
+// nothing lowers; a reply built from one generation is the same for as long as it is current.
+struct Publication {
+    FlightSnapshot snapshot;
+    std::uint64_t generation = 0;
+};
+Publication LatestPublication();
+std::uint64_t PublishedGeneration();
