@@ -1,0 +1,80 @@
+// The ceiling the plugin is measured against: CivetWeb with the plugin's options (only
+// "listening_ports") answering every request from begin_request with one fixed reply whose body
+// is as long as the plugin's UPDCOCKPIT body. Runs until SIGTERM or SIGINT, then reports how long
+// the library's own mg_stop took.
+//
+//   twxpl-baseline PORT BODY_BYTES
+#include <civetweb.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string reply;  // written before mg_start, only read by the workers afterwards
+
+// HTTP worker thread.
+int begin_request_handler(mg_connection* conn) {
+    mg_write(conn, reply.data(), reply.size());
+    return 1;
+}
+
+// A record-like body: ";"-separated numbers, cut to the length asked for.
+std::string Body(std::size_t bytes) {
+    std::string body;
+    while (body.size() < bytes) {
+        body += "123.45;";
+    }
+    body.resize(bytes);
+    return body;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: twxpl-baseline PORT BODY_BYTES\n");
+        return 2;
+    }
+    const std::string port = argv[1];
+    const long body_bytes = std::strtol(argv[2], nullptr, 10);
+    if (body_bytes <= 0) {
+        std::fprintf(stderr, "twxpl-baseline: BODY_BYTES must be a positive number\n");
+        return 2;
+    }
+    const std::string body = Body(static_cast<std::size_t>(body_bytes));
+    reply = "HTTP/1.1 200 OK\r\nContent-Type: text/json\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body;
+
+    // Blocked here, so every library thread inherits the mask and sigwait below takes the signal.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    mg_callbacks callbacks;
+    std::memset(&callbacks, 0, sizeof callbacks);
+    callbacks.begin_request = begin_request_handler;
+    const char* options[] = {"listening_ports", port.c_str(), nullptr};
+    mg_context* ctx = mg_start(&callbacks, nullptr, options);
+    if (ctx == nullptr) {
+        std::fprintf(stderr, "twxpl-baseline: could not listen on port %s\n", port.c_str());
+        return 1;
+    }
+    std::printf("baseline: listening on port %s, body %zu bytes\n", port.c_str(), body.size());
+    std::fflush(stdout);
+
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    const auto stop_begin = std::chrono::steady_clock::now();
+    mg_stop(ctx);
+    const auto stop_time = std::chrono::steady_clock::now() - stop_begin;
+    std::printf("baseline: mg_stop took %.1f ms\n",
+                std::chrono::duration<double, std::milli>(stop_time).count());
+    return 0;
+}
