@@ -116,6 +116,7 @@ void ConsoleCommands::Freeze(const std::string& seconds_text) {
         return;
     }
     Report("frozen for " + seconds_text + " s");
+    FlushOutput();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     Report("running again");
 }

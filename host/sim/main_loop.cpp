@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "output.h"
 #include "shutdown_signal.h"
 #include "xplm/host_control.h"
 
@@ -39,10 +40,15 @@ void RunMainLoop(int frames_per_second, const MainLoopParts& parts) {
         const Clock::time_point flight_loops_start = Clock::now();
         xphost::RunFrame(static_cast<float>(elapsed_s));
         parts.timing.Add(Clock::now() - flight_loops_start);
+        // Writes and log texts reach the output through the host's observers; its own lists,
+        // kept for tests, would only grow over a long session.
+        xphost::ClearJournal();
+        xphost::ClearLog();
 
         for (const std::string& line : parts.input.TakeLines()) {
             parts.commands.Run(line);
         }
+        FlushOutput();
     }
 }
 

@@ -12,7 +12,6 @@ bool line_open = false;   // the last text written did not end its line
 
 void Put(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
 }
 
 }  // namespace
@@ -34,6 +33,11 @@ void WriteLine(const std::string& line) {
 
 void Report(const std::string& text) {
     WriteLine("sim: " + text);
+}
+
+void FlushOutput() {
+    std::lock_guard<std::mutex> lock(output_mutex);
+    std::fflush(stdout);
 }
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 // twxpl-sim's standard output, one writer for every thread: the plugin's log texts pass through
-// byte for byte, every other line is written whole and flushed at once. Any thread (the host
-// reports an SDK call off the main thread on the thread that made it).
+// byte for byte, every other line is written whole. Output is flushed once a frame (FlushOutput),
+// not per line: a burst of cockpit writes would otherwise cost the frame a system call each.
+// Any thread (the host reports an SDK call off the main thread on the thread that made it).
 #pragma once
 
 #include <string>
@@ -16,5 +17,8 @@ void WriteLine(const std::string& line);
 
 // WriteLine with the "sim: " prefix that marks twxpl-sim's own lines.
 void Report(const std::string& text);
+
+// Hands everything written so far to standard output.
+void FlushOutput();
 
 }  // namespace sim
