@@ -5,22 +5,17 @@
 #include "support/main_thread.h"
 
 void MainThreadJobs::Run(Job job, std::chrono::milliseconds wait) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!open_) {
-            throw MainThreadBusy("the server is stopping");
-        }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!open_) {
+        throw MainThreadBusy("the server is stopping");
     }
     if (OnMainThread()) {
+        lock.unlock();
         job();
         return;
     }
     auto entry = std::make_shared<Entry>();
     entry->job = std::move(job);
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!open_) {
-        throw MainThreadBusy("the server is stopping");
-    }
     waiting_.push_back(entry);
     const bool taken =
         finished_.wait_for(lock, wait, [&] { return entry->state != State::Waiting; });
