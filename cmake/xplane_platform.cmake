@@ -1,14 +1,13 @@
 # Which SDK headers the plugin compiles against, the platform macros, and what the plugin file is
 # called and links on each platform.
 #
-# Without TWXPL_XPLANE_SDK the plugin compiles against our own declarations in host/include and
-# the whole project builds (stand-in host, twxpl-sim, tests). With it, only the plugin builds,
-# against <sdk>/CHeaders/XPLM, following the SDK's conventions: on Linux the SDK symbols stay
-# undefined and X-Plane resolves them at load time; on Mac the plugin links XPLM.framework and is
-# a universal bundle; on Windows it links XPLM_64.lib.
+# Without TWXPL_XPLANE_SDK the plugin compiles against our own declarations in host/include. With
+# it, the plugin compiles against <sdk>/CHeaders/XPLM and follows the SDK's conventions: on Linux
+# the SDK symbols stay undefined and X-Plane resolves them at load time; on Mac the plugin links
+# XPLM.framework and is a universal bundle; on Windows it links XPLM_64.lib.
 
 set(TWXPL_XPLANE_SDK "" CACHE PATH
-    "X-Plane SDK folder to build the plugin against; when set, only the plugin is built")
+    "X-Plane SDK folder to build the plugin against (then only the plugin, by default)")
 
 if(TWXPL_XPLANE_SDK)
   set(TWXPL_XPLM_HEADERS ${TWXPL_XPLANE_SDK}/CHeaders/XPLM)
@@ -20,7 +19,8 @@ else()
 endif()
 
 if((APPLE OR WIN32) AND NOT TWXPL_XPLANE_SDK)
-  message(FATAL_ERROR "Set TWXPL_XPLANE_SDK on macOS and Windows: the stand-in host is Linux only")
+  message(FATAL_ERROR "Set TWXPL_XPLANE_SDK on macOS and Windows: the plugin links the SDK's "
+                      "library there")
 endif()
 
 if(APPLE)
@@ -53,9 +53,14 @@ function(twxpl_platform_plugin target)
     endif()
     target_link_libraries(${target} PRIVATE ${import_library})
   else()
-    # Only the five entry points leave the file.
+    # Only the five entry points leave the file, and the C++ runtime is inside it: a pilot's
+    # system may have an older one than the compiler's. Unused sections go, so that nothing of
+    # the runtime the plugin never calls ties it to a newer glibc (std::random_device's
+    # arc4random needs 2.36). The unwinder stays the system's libgcc_s: GCC 12's static one
+    # needs glibc 2.35 (_dl_find_object).
     set_target_properties(${target} PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/twxpl/exports.map)
     target_link_options(${target} PRIVATE
-                        -Wl,--version-script=${PROJECT_SOURCE_DIR}/twxpl/exports.map)
+                        -Wl,--version-script=${PROJECT_SOURCE_DIR}/twxpl/exports.map
+                        -static-libstdc++ -Wl,--gc-sections)
   endif()
 endfunction()

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The plugin file as X-Plane sees it: it exports exactly the five entry points, and everything it
+# The plugin file as X-Plane sees it: it exports exactly the five entry points; everything it
 # leaves undefined is either an SDK function (resolved from X-Plane at load time, so it must be one
-# the SDK declares) or comes from a system library (versioned glibc, libstdc++, libgcc symbols, or
-# CivetWeb's own mg_ functions), or is weak.
+# the SDK declares) or comes from the C library or the system's unwinder (libgcc_s), at glibc 2.34
+# at most, or is weak; and it needs no library beyond those: CivetWeb and the C++ runtime are
+# inside it.
 #
-# usage: check_exports.sh PLUGIN_FILE CIVETWEB_LIBRARY SDK_HEADER_DIR
+# usage: check_exports.sh PLUGIN_FILE SDK_HEADER_DIR
 set -euo pipefail
 export LC_ALL=C
 plugin=$1
-civetweb=$2
-sdk_headers=$3
+sdk_headers=$2
+newest_glibc=2.34
 
 fail() {
     echo "FAIL: $*" >&2
@@ -25,7 +26,19 @@ XPluginStop"
 [ "$exported" = "$expected" ] || fail "the plugin exports:
 $exported"
 
-civetweb_functions=$(nm -D --defined-only "$civetweb" | awk '$NF ~ /^mg_/ { print $NF }')
+needed=$(readelf -d "$plugin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort)
+while read -r library; do
+    case $library in
+        libc.so.6 | libm.so.6 | libgcc_s.so.1 | ld-linux-x86-64.so.2) ;;
+        *) fail "the plugin needs $library; needed: $(echo $needed)" ;;
+    esac
+done <<<"$needed"
+
+glibc=$(objdump -T "$plugin" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -n 1)
+[ "$(printf '%s\n%s\n' "$glibc" "$newest_glibc" | sort -V | tail -n 1)" = "$newest_glibc" ] ||
+    fail "the plugin needs glibc $glibc; it must load with $newest_glibc: $(objdump -T "$plugin" |
+        grep -E "GLIBC_2\.(3[5-9]|[4-9][0-9])")"
+
 sdk_declarations=$(cat "$sdk_headers"/*.h)
 
 strays=()
@@ -39,15 +52,12 @@ while read -r kind name; do
             grep -qw "$name" <<<"$sdk_declarations" || strays+=("$name (not declared by the SDK)")
             sdk_count=$((sdk_count + 1))
             ;;
-        *@GLIBC_* | *@GLIBCXX_* | *@CXXABI_* | *@GCC_*) ;;
-        mg_*)
-            grep -qx "$name" <<<"$civetweb_functions" ||
-                strays+=("$name (not exported by $civetweb)")
-            ;;
+        *@GLIBC_* | *@GCC_*) ;;
         *) strays+=("$name") ;;
     esac
 done < <(nm -D --undefined-only "$plugin" | awk '{ print $(NF-1), $NF }')
 
 ((${#strays[@]} == 0)) || fail "undefined symbols of no SDK or system library: ${strays[*]}"
 ((sdk_count > 0)) || fail "no SDK symbol is undefined: the plugin cannot be using the host"
-echo "PASS: five entry points exported; $sdk_count SDK symbols and system symbols undefined"
+echo "PASS: five entry points exported; $sdk_count SDK symbols and system symbols undefined;" \
+    "needs $(echo $needed), glibc $glibc"

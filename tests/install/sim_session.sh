@@ -3,8 +3,7 @@
 # port the kernel hands out, and a simulator that is started with the server running and is always
 # killed, whatever the script's outcome.
 #
-# The caller sets SIM (the twxpl-sim executable) and may set SIM_ENVIRONMENT (an array of NAME=VALUE
-# for the simulator's environment). start_sim sets SIM_PID, SIM_PORT and SIM_OUTPUT.
+# The caller sets SIM (the twxpl-sim executable). start_sim sets SIM_PID, SIM_PORT and SIM_OUTPUT.
 
 set -euo pipefail
 export LC_ALL=C
@@ -53,8 +52,7 @@ start_sim() {
         fi
         SIM_OUTPUT="$WORK/sim-$attempt.out"
         : >"$SIM_OUTPUT" # the background job opens it later
-        env -u LD_LIBRARY_PATH "${SIM_ENVIRONMENT[@]+"${SIM_ENVIRONMENT[@]}"}" \
-            "$SIM" --plugin "$plugin" --start "$@" >"$SIM_OUTPUT" 2>&1 </dev/null &
+        "$SIM" --plugin "$plugin" --start "$@" >"$SIM_OUTPUT" 2>&1 </dev/null &
         SIM_PID=$!
         local deadline=$((SECONDS + 20))
         while ((SECONDS < deadline)); do

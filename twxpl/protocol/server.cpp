@@ -14,7 +14,6 @@
 #include "XPLMProcessing.h"
 #include "XPLMUtilities.h"
 #include "protocol/dispatch.h"
-#include "protocol/listener_wakeup.h"
 #include "protocol/query.h"
 #include "protocol/signature.h"
 #include "protocol/test_page.h"
@@ -173,7 +172,7 @@ void StopServer() {
     while (requests_in_plugin > 0 && std::chrono::steady_clock::now() < drain_deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    StopWithWakeups(ctx, [] { mg_stop(ctx); });
+    mg_stop(ctx);
     server_started = false;
     XPLMUnregisterFlightLoopCallback(ServerFrame, nullptr);
     FlushLog();

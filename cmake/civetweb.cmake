@@ -1,0 +1,61 @@
+# CivetWeb 1.15, the HTTP library, compiled from source into a static library for the target being
+# built, so that the plugin is one file with nothing to install beside it.
+#
+# The sources come from TWXPL_CIVETWEB_SOURCE (a CivetWeb 1.15 release tree, or Debian's source
+# package unpacked) or, when that is empty, from Debian's source package, fetched and checked into
+# the build tree by scripts/fetch-civetweb.
+
+set(TWXPL_CIVETWEB_SOURCE "" CACHE PATH
+    "CivetWeb 1.15 source tree; empty: Debian's source package, fetched into the build tree")
+
+if(TWXPL_CIVETWEB_SOURCE)
+  set(civetweb_source ${TWXPL_CIVETWEB_SOURCE})
+else()
+  set(civetweb_source ${CMAKE_BINARY_DIR}/_deps/civetweb-1.15)
+  if(NOT EXISTS ${civetweb_source}/src/civetweb.c)
+    message(STATUS "Fetching CivetWeb 1.15 from Debian's source package")
+    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-civetweb ${civetweb_source}
+                    RESULT_VARIABLE fetch_status)
+    if(NOT fetch_status EQUAL 0)
+      message(FATAL_ERROR "CivetWeb could not be fetched; set TWXPL_CIVETWEB_SOURCE to a CivetWeb "
+                          "1.15 source tree instead")
+    endif()
+  endif()
+endif()
+
+# Where the sources are, for builds that want the same ones.
+set(TWXPL_CIVETWEB_SOURCE_DIR ${civetweb_source})
+set(civetweb_header ${civetweb_source}/include/civetweb.h)
+if(NOT EXISTS ${civetweb_header} OR NOT EXISTS ${civetweb_source}/src/civetweb.c)
+  message(FATAL_ERROR "${civetweb_source} is not a CivetWeb source tree "
+                      "(no include/civetweb.h and src/civetweb.c)")
+endif()
+file(STRINGS ${civetweb_header} civetweb_version REGEX "^#define CIVETWEB_VERSION \"")
+if(NOT civetweb_version MATCHES "\"1\\.15\"")
+  message(FATAL_ERROR "${civetweb_source} is not CivetWeb 1.15: ${civetweb_version}")
+endif()
+
+add_library(civetweb STATIC ${civetweb_source}/src/civetweb.c)
+target_include_directories(civetweb SYSTEM PUBLIC ${civetweb_source}/include)
+set_target_properties(civetweb PROPERTIES
+  POSITION_INDEPENDENT_CODE ON
+  C_VISIBILITY_PRESET hidden)
+# Only the server's core: no TLS, no CGI, no file serving, IPv6 listening ports allowed.
+#
+# The library checks its stop flag between polls of SOCKET_TIMEOUT_QUANTUM milliseconds (2000 by
+# default), on the listening sockets and on every connection a worker waits on; stopping the
+# server waits for that. A short quantum lets a stop end within a few milliseconds whatever the
+# clients do, for a few hundred wake-ups a second per open connection.
+#
+# ALTERNATIVE_QUEUE hands each accepted connection straight to a free worker: the default queue
+# loses the sockets still waiting in it when the server stops (they are never closed).
+target_compile_definitions(civetweb PRIVATE
+  NO_SSL NO_CGI NO_FILES NO_CACHING USE_IPV6
+  SOCKET_TIMEOUT_QUANTUM=5
+  ALTERNATIVE_QUEUE)
+# Third-party code: its own warnings are not ours to fix.
+target_compile_options(civetweb PRIVATE -w)
+target_link_libraries(civetweb PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+if(WIN32)
+  target_link_libraries(civetweb PUBLIC ws2_32)
+endif()
