@@ -6,7 +6,11 @@
 #error "Define APL, IBM and LIN, exactly one of them 1 (Linux: -DAPL=0 -DIBM=0 -DLIN=1)"
 #endif
 
-#if IBM
+// XPLM is defined (to 1) only where the SDK's own library is built: on Windows that library
+// exports the functions every plugin imports.
+#if IBM && defined(XPLM) && XPLM
+#define XPLM_API __declspec(dllexport)
+#elif IBM
 #define XPLM_API __declspec(dllimport)
 #else
 #define XPLM_API

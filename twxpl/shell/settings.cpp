@@ -1,8 +1,7 @@
 #include "shell/settings.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "XPLMPlugin.h"
@@ -77,21 +76,12 @@ void UpdateServerPort() {
         carbonPathToPosixPath(myPath) + separator + ".." + separator + "twxpl.ini";
     Log("TW: ini file path: %s\n", ini_path.c_str());
 
-    FILE* file = std::fopen(ini_path.c_str(), "r");
-    if (file == nullptr) {
+    std::ifstream file(ini_path, std::ios::binary);
+    if (!file) {
         Log("TW: ini file could not be opened\n");
         return;
     }
-    char* line = nullptr;
-    std::size_t capacity = 0;
-    ssize_t length;
-    while ((length = getline(&line, &capacity, file)) != -1) {
-        std::string text(line, static_cast<std::size_t>(length));
-        if (!text.empty() && text.back() == '\n') {
-            text.pop_back();
-        }
-        ApplySetting(split(text, "="));
+    for (std::string line; std::getline(file, line);) {
+        ApplySetting(split(line, "="));
     }
-    std::free(line);
-    std::fclose(file);
 }

@@ -1,24 +1,13 @@
-// The "C" locale for the calling thread while it formats: the apps expect "." in every number,
-// and uselocale() leaves other threads and the simulator's own locale alone.
+// Numbers in and out of text with "." as the decimal point whatever locale the process runs in:
+// the apps expect it, and another plugin in the simulator may have set a locale with a decimal
+// comma. Only the calling thread's locale changes, and only while the body runs.
 #pragma once
 
-#include <locale.h>
+// Any thread: runs body(context), which must not throw, with the "C" locale's numbers on the
+// calling thread.
+void RunWithClassicNumbers(void (*body)(void* context), void* context);
 
-class ClassicNumbers {
-  public:
-    ClassicNumbers() : previous_(c_locale() ? uselocale(c_locale()) : nullptr) {}
-    ~ClassicNumbers() {
-        if (previous_) {
-            uselocale(previous_);
-        }
-    }
-    ClassicNumbers(const ClassicNumbers&) = delete;
-    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
-
-  private:
-    static locale_t c_locale() {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-        return c;
-    }
-    locale_t previous_;
-};
+template <typename Body>
+void WithClassicNumbers(Body&& body) {
+    RunWithClassicNumbers([](void* context) { (*static_cast<Body*>(context))(); }, &body);
+}

@@ -31,13 +31,10 @@ void Queue(std::string line) {
 void Log(const char* format, ...) {
     char buf[kLogLineMax + 1];
     buf[0] = '\0';
-    {
-        ClassicNumbers classic;
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(buf, sizeof buf, format, args);
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, format);
+    WithClassicNumbers([&] { std::vsnprintf(buf, sizeof buf, format, args); });
+    va_end(args);
     if (OnMainThread()) {
         FlushLog();
         XPLMDebugString(buf);

@@ -1,7 +1,5 @@
 #include "support/text.h"
 
-#include "support/classic_numbers.h"
-
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -9,7 +7,29 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/classic_numbers.h"
+
 namespace {
+
+// Most records fit the first try; a longer text is formatted again into a buffer of its size.
+constexpr std::size_t kFirstTry = 1024;
+
+// Returns the formatter's count: negative when it failed.
+int FormatInto(std::string& result, const char* format, va_list args) {
+    char first[kFirstTry];
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(first, sizeof first, format, args);
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof first) {
+        result.assign(first);  // up to the first NUL, as a C text
+    } else if (n >= 0) {
+        std::vector<char> whole(static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(whole.data(), whole.size(), format, again);
+        result.assign(whole.data());
+    }
+    va_end(again);
+    return n;
+}
 
 [[noreturn]] void ConversionFailed(const char* function, const char* check) {
     throw ConversionError(std::string(function) + " (twxpl): " + check);
@@ -38,8 +58,12 @@ float str2float(const std::string& s) {
         ConversionFailed("str2float", "s.size() > 0");
     }
     char* tail = nullptr;
-    errno = 0;
-    const float val = static_cast<float>(std::strtod(s.c_str(), &tail));
+    double parsed = 0;
+    WithClassicNumbers([&] {
+        errno = 0;
+        parsed = std::strtod(s.c_str(), &tail);
+    });
+    const float val = static_cast<float>(parsed);
     if (!(errno == 0 && (*tail == '\0'))) {
         ConversionFailed("str2float", "errno == 0 && (*tail == '\\0')");
     }
@@ -50,20 +74,15 @@ float str2float(const std::string& s) {
 }
 
 std::string ssprintf(const char* format, ...) {
-    char* formatted = nullptr;
-    int n;
-    {
-        ClassicNumbers classic;
-        va_list args;
-        va_start(args, format);
-        n = vasprintf(&formatted, format, args);
-        va_end(args);
-    }
+    std::string result;
+    int n = 0;
+    va_list args;
+    va_start(args, format);
+    WithClassicNumbers([&] { n = FormatInto(result, format, args); });
+    va_end(args);
     if (!(n >= 0)) {
         throw FormatError("ssprintf (twxpl): n >= 0");
     }
-    std::string result(formatted);  // up to the first NUL, as a C text
-    std::free(formatted);
     return result;
 }
 
