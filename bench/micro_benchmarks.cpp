@@ -12,7 +12,7 @@
 #include "protocol/records.h"
 #include "protocol/signature.h"
 #include "protocol/test_variables.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "simlink/datarefs.h"
 #include "simlink/snapshot_exchange.h"
 #include "support/main_thread.h"
@@ -69,15 +69,16 @@ BENCHMARK_TEMPLATE(BM_Record, get_test_response);
 void BM_get_cockpit_response(benchmark::State& state) {
     const FlightSnapshot snapshot = HostSnapshot();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(get_cockpit_response(snapshot, r22_prop_design_rpm));
+        benchmark::DoNotOptimize(get_cockpit_response(snapshot, Settings{}.r22_prop_design_rpm));
     }
 }
 BENCHMARK(BM_get_cockpit_response);
 
 void BM_get_validated_hash(benchmark::State& state) {
-    const std::string record = get_cockpit_response(HostSnapshot(), r22_prop_design_rpm);
+    const std::string record = get_cockpit_response(HostSnapshot(), Settings{}.r22_prop_design_rpm);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(get_validated_hash("UPDCOCKPIT", record));
+        benchmark::DoNotOptimize(
+            get_validated_hash("UPDCOCKPIT", record, Settings{}.signature_secret));
     }
 }
 BENCHMARK(BM_get_validated_hash);
@@ -85,12 +86,14 @@ BENCHMARK(BM_get_validated_hash);
 // What a worker does for "/?UPDCOCKPIT()" between the library's request and its reply.
 void BM_ReadReply(benchmark::State& state) {
     const std::string query = "UPDCOCKPIT()";
+    const Settings settings;
     for (auto _ : state) {
         const FlightSnapshot current = PublishedSnapshot();
         const std::string method = get_query_method(query);
-        const std::string record = get_response(method, query, current);
-        const std::string body = ssprintf("%s;%s;ok;%s", method.c_str(), record.c_str(),
-                                          get_validated_hash(method, record).c_str());
+        const std::string record = get_response(method, query, current, settings);
+        const std::string body =
+            ssprintf("%s;%s;ok;%s", method.c_str(), record.c_str(),
+                     get_validated_hash(method, record, settings.signature_secret).c_str());
         benchmark::DoNotOptimize(body);
     }
 }

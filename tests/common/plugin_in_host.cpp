@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/settings.h"
 #include "support/hash/hl_md5wrapper.h"
 
 PluginInHost::PluginInHost(int port) : port_(port) {
@@ -14,8 +13,6 @@ PluginInHost::PluginInHost(int port) : port_(port) {
     folder_ = std::string(mkdtemp(root)) + "/plugins/Tarnwing";
     std::filesystem::create_directories(folder_ + "/64");
     WriteSettings("server_port=" + std::to_string(port) + "\n");
-    // A freshly loaded plugin starts from the built-in settings.
-    RestoreBuiltInSettings();
     xphost::Reset();
     xphost::SetPluginPath(folder_ + "/64/lin.xpl");
     char name[256];
@@ -41,12 +38,6 @@ void PluginInHost::RemoveSettings() {
 
 void PluginInHost::Choose(const std::string& item) {
     xphost::ChooseMenuItem({"Tarnwing Server", item});
-}
-
-void RestoreBuiltInSettings() {
-    server_port = "1234";
-    r22_prop_design_rpm = 530.0f;
-    signature_secret = "cupOfCheer";
 }
 
 bool SignatureVerifies(const std::string& body, const std::string& secret) {

@@ -58,9 +58,6 @@ class PluginInHost {
     std::string folder_;  // the temporary ".../plugins/Tarnwing"
 };
 
-// Main thread, server stopped: the settings as the plugin has them before it reads a file.
-void RestoreBuiltInSettings();
-
 // True when the body ends in ";ok;" and the signature of its own text under `secret`.
 bool SignatureVerifies(const std::string& body, const std::string& secret = "cupOfCheer");
 

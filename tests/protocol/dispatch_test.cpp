@@ -12,8 +12,9 @@
 #include "protocol/query.h"
 #include "protocol/records.h"
 #include "protocol/test_variables.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "simlink/datarefs.h"
+#include "simlink/main_thread_jobs.h"
 #include "simlink/snapshot_exchange.h"
 #include "support/log.h"
 #include "support/text.h"
@@ -33,7 +34,7 @@ const RecordOf kAp = get_ap_response;
 const RecordOf kHsi = get_hsi_response;
 const RecordOf kRadio = get_radio_response;
 const RecordOf kCockpit = [](const FlightSnapshot& s) {
-    return get_cockpit_response(s, r22_prop_design_rpm);
+    return get_cockpit_response(s, Settings{}.r22_prop_design_rpm);
 };
 const RecordOf kDefaultAndCom2 = [](const FlightSnapshot& s) {
     return get_default_response(s) + ";" + std::to_string(s.com2) + ";" +
@@ -50,6 +51,7 @@ class DispatchTest : public HostWithDatarefs {
   protected:
     void SetUp() override {
         HostWithDatarefs::SetUp();
+        MainThreadWork().Open();  // a stopped server leaves the plugin's one queue closed
         // Values whose records differ from the starting ones, to see the refresh after a write.
         xphost::SetInt("sim/cockpit/radios/com2_freq_hz", 12345);
         xphost::SetFloat("sim/flightmodel/position/magnetic_variation", 3.7f);  // stored as -3.7
@@ -76,6 +78,7 @@ class DispatchTest : public HostWithDatarefs {
     }
 
     FlightSnapshot current;
+    const Settings settings;
 };
 
 struct MethodCase {
@@ -181,22 +184,34 @@ TEST_F(DispatchTest, EveryMethodReadsWritesAndAnswersItsRecord) {
     for (const MethodCase& c : cases) {
         SCOPED_TRACE(c.query);
         SetUp();
-        const std::string record = get_response(get_query_method(c.query), c.query, current);
+        const std::string record =
+            get_response(get_query_method(c.query), c.query, current, settings);
         EXPECT_EQ(Writes(), c.writes);
         EXPECT_EQ(record, c.record(c.refreshed ? Refreshed() : current));
+        EXPECT_THAT(xphost::LogTexts(), IsEmpty());
+    }
+    // A request that may not write (HEAD) gets every method's usual record, and writes nothing.
+    for (const MethodCase& c : cases) {
+        SCOPED_TRACE("refused " + c.query);
+        SetUp();
+        EXPECT_EQ(get_response(get_query_method(c.query), c.query, current, settings,
+                               WritePermission::Refused),
+                  c.record(current));
+        EXPECT_THAT(Writes(), IsEmpty());
         EXPECT_THAT(xphost::LogTexts(), IsEmpty());
     }
 }
 
 TEST_F(DispatchTest, ARefreshAfterAWriteShowsTheNewValuesAndPublishesThem) {
-    const std::string record = get_response("SET_COM2", "SET_COM2(121500,118000)", current);
+    const std::string record =
+        get_response("SET_COM2", "SET_COM2(121500,118000)", current, settings);
     EXPECT_EQ(record, get_default_response(current) + ";121500;118000");
     EXPECT_EQ(PublishedSnapshot().com2, 121500);
 }
 
 TEST_F(DispatchTest, TheAltimeterAnswerShowsTheSnapshotFromBeforeTheWrite) {
     xphost::SetFloat("sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot", 30.5f);
-    EXPECT_EQ(get_response("SET_ALTIMETER", "SET_ALTIMETER(1013.25)", current),
+    EXPECT_EQ(get_response("SET_ALTIMETER", "SET_ALTIMETER(1013.25)", current, settings),
               get_default_response(current));
     EXPECT_FLOAT_EQ(xphost::GetFloat("sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot"),
                     29.92469f);
@@ -235,7 +250,8 @@ TEST_F(DispatchTest, AbsentOrBadParametersWriteNothingAndAnswerTheUsualRecord) {
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.query);
         SetUp();
-        EXPECT_EQ(get_response(get_query_method(c.query), c.query, current), c.record(current));
+        EXPECT_EQ(get_response(get_query_method(c.query), c.query, current, settings),
+                  c.record(current));
         EXPECT_THAT(Writes(), IsEmpty());
         EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: bad parameters: " + c.query + "\n"));
     }
@@ -255,12 +271,12 @@ TEST_F(DispatchTest, ExtraParametersAndMissingParenthesesAreTolerated) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
         SetUp();
-        get_response(get_query_method(c.query), c.query, current);
+        get_response(get_query_method(c.query), c.query, current, settings);
         EXPECT_EQ(Writes(), c.writes);
     }
     SetUp();
-    EXPECT_EQ(get_response("UPDCOCKPIT", "UPDCOCKPIT", current), kCockpit(current));
-    EXPECT_EQ(get_response("UPDCOCKPIT", "UPDCOCKPIT()junk", current), kCockpit(current));
+    EXPECT_EQ(get_response("UPDCOCKPIT", "UPDCOCKPIT", current, settings), kCockpit(current));
+    EXPECT_EQ(get_response("UPDCOCKPIT", "UPDCOCKPIT()junk", current, settings), kCockpit(current));
 }
 
 TEST_F(DispatchTest, UnknownNamesAreLoggedAndAnsweredEmpty) {
@@ -270,7 +286,7 @@ TEST_F(DispatchTest, UnknownNamesAreLoggedAndAnsweredEmpty) {
         SCOPED_TRACE(query);
         SetUp();
         const std::string method = get_query_method(query);
-        EXPECT_EQ(get_response(method, query, current), "");
+        EXPECT_EQ(get_response(method, query, current, settings), "");
         EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: unknown method: " + method + "\n"));
         EXPECT_THAT(Writes(), IsEmpty());
     }

@@ -26,11 +26,12 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-// Exactly the status line, Content-Type and Content-Length, and a length that matches the body.
+// Exactly the status line, Content-Type, Content-Length that matches the body, and the notice
+// that the server closes the connection after the reply.
 void ExpectFraming(const testhttp::Reply& reply, const std::string& content_type) {
     EXPECT_EQ(reply.status_line, "HTTP/1.1 200 OK");
     EXPECT_EQ(reply.headers, "Content-Type: " + content_type + "\r\nContent-Length: " +
-                                 std::to_string(reply.body.size()) + "\r\n");
+                                 std::to_string(reply.body.size()) + "\r\nConnection: close\r\n");
 }
 
 class ServerTest : public ::testing::Test {
@@ -48,7 +49,8 @@ TEST_F(ServerTest, StartsFromTheMenuAndLogsItsSteps) {
     const std::string port = std::to_string(plugin.port());
     EXPECT_THAT(log, HasSubstr("TW: ini file path: " + plugin.plugin_folder() +
                                "/64/../twxpl.ini\nTW: server port: " + port +
-                               "\nTW: Starting server on port " + port + "\nTW: Server started\n"));
+                               "\nTW: Starting server on port " + port +
+                               "\nTW: Listening on port " + port + "\nTW: Server started\n"));
     EXPECT_THAT(xphost::Spoken(), Contains("Tarnwing server starting..."));
 }
 
@@ -126,11 +128,15 @@ TEST_F(ServerTest, StartWhileRunningAndStopWhileStoppedDoNothing) {
 
     plugin.Choose("Stop server");
     EXPECT_FALSE(ServerRunning());
+    FinishStopping();
     EXPECT_FALSE(testhttp::Get(plugin.port(), "/?TESTCONN()").connected);
+    EXPECT_THAT(xphost::LogTexts(), Contains("TW: Server stopped\n"));
+    xphost::ClearLog();
     plugin.Choose("Stop server");
     XPluginDisable();
     EXPECT_FALSE(ServerRunning());
-    EXPECT_EQ(xphost::FlightLoopCount(), 0);
+    EXPECT_EQ(xphost::LogText(), "");
+    EXPECT_EQ(xphost::FlightLoopCount(), 0) << "a disabled plugin has no work each frame";
 }
 
 TEST_F(ServerTest, ANewPortTakesEffectAfterStopAndStart) {
@@ -141,6 +147,8 @@ TEST_F(ServerTest, ANewPortTakesEffectAfterStopAndStart) {
     plugin.Choose("Start server");
     EXPECT_THAT(xphost::LogText(),
                 HasSubstr("TW: Starting server on port " + std::to_string(new_port)));
+    EXPECT_THAT(xphost::LogText(), HasSubstr("TW: Server stopped\nTW: Starting server"))
+        << "the start waits for the stop before it";
     EXPECT_FALSE(testhttp::Get(plugin.port(), "/?TESTCONN()").connected);
     EXPECT_TRUE(
         plugin.WithFrames([&] { return testhttp::Get(new_port, "/?TESTCONN()"); }).connected);
@@ -242,12 +250,13 @@ TEST_F(TakenPortTest, AFailedStartIsLoggedSpokenAndLeavesTheServerStopped) {
     plugin.Choose("Start server");
     EXPECT_FALSE(ServerRunning());
     EXPECT_THAT(xphost::LogText(), HasSubstr("TW: Server could not start on port " +
-                                             std::to_string(plugin.port()) + "\n"));
+                                             std::to_string(plugin.port()) + "\nTW: "))
+        << "followed by the library's reason";
     EXPECT_THAT(xphost::LogText(), Not(HasSubstr("TW: Server started")));
     EXPECT_THAT(xphost::Spoken(), Contains("Tarnwing server could not start"));
-    EXPECT_EQ(xphost::FlightLoopCount(), 0);
     plugin.Choose("Stop server");
     XPluginDisable();
+    XPluginEnable();
 
     close(blocker);
     plugin.Choose("Start server");

@@ -11,6 +11,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 
 TEST(Lifecycle, StartDescribesThePluginAndBuildsItsMenu) {
     xphost::Reset();
@@ -24,7 +25,9 @@ TEST(Lifecycle, StartDescribesThePluginAndBuildsItsMenu) {
     EXPECT_GT(std::strlen(signature), 0u);
     EXPECT_THAT(xphost::MenuItems({}), ElementsAre("Tarnwing Server"));
     EXPECT_THAT(xphost::MenuItems({"Tarnwing Server"}), ElementsAre("Start server", "Stop server"));
-    EXPECT_THAT(xphost::LogTexts(), ElementsAre("command_ap_hdg_lock exists"));
+    EXPECT_THAT(xphost::LogTexts(),
+                ElementsAre(MatchesRegex("TW: Tarnwing Server [0-9]+\\.[0-9]+\\.[0-9]+\n"),
+                            "command_ap_hdg_lock exists"));
     EXPECT_FALSE(ServerRunning());
     EXPECT_EQ(XPluginEnable(), 1);
     EXPECT_FALSE(ServerRunning()) << "enabling starts nothing";
@@ -40,6 +43,7 @@ TEST(Lifecycle, DisableStopsTheServerAndEnableLeavesItStopped) {
     ASSERT_TRUE(ServerRunning());
     XPluginDisable();
     EXPECT_FALSE(ServerRunning());
+    FinishStopping();
     EXPECT_FALSE(testhttp::Get(plugin.port(), "/").connected);
     EXPECT_EQ(XPluginEnable(), 1);
     EXPECT_FALSE(ServerRunning());

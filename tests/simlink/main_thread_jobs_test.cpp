@@ -24,13 +24,59 @@ class MainThreadJobsTest : public ::testing::Test {
         }
     }
 
-    MainThreadJobs jobs;
+    std::atomic<int> steps_after_jobs{0};
+    MainThreadJobs jobs{[this] { ++steps_after_jobs; }};
 };
 
 TEST_F(MainThreadJobsTest, RunsAtOnceWhenCalledOnTheMainThread) {
     int runs = 0;
     jobs.Run([&] { ++runs; }, 0ms);
     EXPECT_EQ(runs, 1);
+    EXPECT_EQ(steps_after_jobs, 1);
+}
+
+TEST_F(MainThreadJobsTest, TheJobsOfOneFrameShareOneStepAfterThemAndWaitForIt) {
+    constexpr int kWorkers = 20;
+    std::atomic<int> waiting{0};
+    std::atomic<int> released_before_the_step{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&] {
+            ++waiting;
+            jobs.Run([] {}, 5s);
+            if (steps_after_jobs == 0) {
+                ++released_before_the_step;
+            }
+        });
+    }
+    while (waiting < kWorkers) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(100ms);  // every job reaches the queue
+    jobs.RunPending();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    EXPECT_EQ(steps_after_jobs, 1);
+    EXPECT_EQ(released_before_the_step, 0);
+    jobs.RunPending();
+    EXPECT_EQ(steps_after_jobs, 2) << "the step follows every frame's jobs, also none";
+}
+
+TEST(MainThreadJobs, AFailingStepAfterTheJobsStillReleasesTheirWorkers) {
+    MainThreadJobs jobs([] { throw std::runtime_error("refresh failed"); });
+    std::atomic<bool> queued{false};
+    auto worker = std::async(std::launch::async, [&] {
+        queued = true;
+        jobs.Run([] {}, 5s);
+    });
+    while (!queued) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(100ms);
+    EXPECT_THROW(jobs.RunPending(), std::runtime_error);
+    EXPECT_EQ(worker.wait_for(5s), std::future_status::ready);
+    worker.get();
 }
 
 TEST_F(MainThreadJobsTest, RunsWorkersJobsOnTheMainThreadInArrivalOrderEachOnce) {

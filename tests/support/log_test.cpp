@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "process_locale.h"
+#include "support/log_queue.h"
 #include "xplm/host_control.h"
 
 namespace {
@@ -18,6 +20,7 @@ class LogTest : public ::testing::Test {
   protected:
     void SetUp() override {
         FlushLog();
+        ForgetLogKinds();
         xphost::ClearLog();
     }
 };
@@ -37,15 +40,11 @@ TEST_F(LogTest, CutsALongLineToTheBufferWithoutOverflow) {
 }
 
 TEST_F(LogTest, LinesFromOtherThreadsWaitForTheMainThreadAndArriveWhole) {
-    constexpr int kThreads = 8;
-    constexpr int kLinesEach = 50;
+    constexpr int kThreads = 4;  // fewer lines than pass for one kind in a minute
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t] {
-            for (int i = 0; i < kLinesEach; ++i) {
-                Log("TW: thread %d line %d %s\n", t, i, std::string(200, 'a' + t).c_str());
-            }
-        });
+        threads.emplace_back(
+            [t] { Log("TW: thread %d %s\n", t, std::string(200, 'a' + t).c_str()); });
     }
     for (std::thread& thread : threads) {
         thread.join();
@@ -53,31 +52,44 @@ TEST_F(LogTest, LinesFromOtherThreadsWaitForTheMainThreadAndArriveWhole) {
     EXPECT_TRUE(xphost::LogTexts().empty()) << "lines reached the host off the main thread";
 
     FlushLog();
-    const std::vector<std::string> texts = xphost::LogTexts();
-    ASSERT_EQ(texts.size(), static_cast<std::size_t>(kThreads * kLinesEach));
-    std::vector<int> next_line(kThreads, 0);
-    for (const std::string& text : texts) {
-        int t = -1;
-        int i = -1;
-        ASSERT_EQ(std::sscanf(text.c_str(), "TW: thread %d line %d", &t, &i), 2) << text;
-        EXPECT_EQ(i, next_line[t]++) << "lines of one thread out of order";
-        EXPECT_EQ(text, "TW: thread " + std::to_string(t) + " line " + std::to_string(i) + " " +
-                            std::string(200, 'a' + t) + "\n");
+    std::vector<std::string> texts = xphost::LogTexts();
+    std::sort(texts.begin(), texts.end());
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(kThreads));
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(texts[t],
+                  "TW: thread " + std::to_string(t) + " " + std::string(200, 'a' + t) + "\n");
     }
 }
 
-TEST_F(LogTest, AFrozenMainThreadBoundsTheQueue) {
+TEST_F(LogTest, LinesFromTheNetworkSideAreCutAndLimited) {
     std::thread flood([] {
-        for (std::size_t i = 0; i < kLogQueueMax + 25; ++i) {
-            Log("TW: line %zu\n", i);
+        for (int i = 0; i < 1000; ++i) {
+            Log("TW: unknown method: %s\n", std::string(4000, 'M').c_str());
         }
+        Log("TW: one more kind\n");
     });
     flood.join();
     FlushLog();
     const std::vector<std::string> texts = xphost::LogTexts();
-    ASSERT_EQ(texts.size(), kLogQueueMax + 1);
-    EXPECT_EQ(texts.front(), "TW: line 0\n");
-    EXPECT_EQ(texts.back(), "TW: 25 log lines dropped\n");
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(LogQueue::kLinesPerWindow + 1));
+    EXPECT_EQ(texts.front(),
+              "TW: unknown method: " + std::string(kQueuedLineMax - 24, 'M') + "...\n");
+    EXPECT_EQ(texts.back(), "TW: one more kind\n") << "other kinds are not held back";
+}
+
+TEST_F(LogTest, AFlushHandsOverTheLinesOfAFrameAtMost) {
+    std::thread worker([] {
+        for (int i = 0; i < 3; ++i) {
+            Log("TW: line %d\n", i);
+        }
+    });
+    worker.join();
+    FlushLog(2);
+    EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: line 0\n", "TW: line 1\n"));
+    Log("TW: from the main thread\n");
+    EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: line 0\n", "TW: line 1\n", "TW: line 2\n",
+                                                "TW: from the main thread\n"))
+        << "a main-thread line comes after every line queued before it";
 }
 
 TEST_F(LogTest, NumbersKeepTheDecimalPointUnderADecimalCommaLocale) {

@@ -4,7 +4,6 @@
 #include "protocol/record_fields.h"
 #include "protocol/records.h"
 #include "protocol/test_variables.h"
-#include "shell/settings.h"
 #include "simlink/cockpit_setters.h"
 #include "simlink/main_thread_jobs.h"
 #include "simlink/snapshot_exchange.h"
@@ -133,10 +132,10 @@ Params ReadParams(Reads reads, const std::string& query) {
     return p;
 }
 
-std::string BuildRecord(Record record, const FlightSnapshot& s) {
+std::string BuildRecord(Record record, const FlightSnapshot& s, const Settings& settings) {
     switch (record) {
         case Record::Cockpit:
-            return get_cockpit_response(s, r22_prop_design_rpm);
+            return get_cockpit_response(s, settings.r22_prop_design_rpm);
         case Record::Default:
             return get_default_response(s);
         case Record::DefaultAndCom2:
@@ -175,33 +174,26 @@ bool IsReadOnlyMethod(const std::string& method_name) {
 }
 
 std::string get_response(const std::string& method_name, const std::string& query,
-                         const FlightSnapshot& current) {
+                         const FlightSnapshot& current, const Settings& settings,
+                         WritePermission writes) {
     const Method* method = FindMethod(method_name);
     if (method == nullptr) {
         Log("TW: unknown method: %s\n", method_name.c_str());
         return "";
+    }
+    if (method->action == nullptr || writes == WritePermission::Refused) {
+        return BuildRecord(method->record, current, settings);
     }
     Params params;
     try {
         params = ReadParams(method->reads, query);
     } catch (const ConversionError&) {
         Log("TW: bad parameters: %s\n", query.c_str());
-        return BuildRecord(method->record, current);
+        return BuildRecord(method->record, current, settings);
     }
-    if (method->action == nullptr) {
-        return BuildRecord(method->record, current);
-    }
-    // The job only touches these locals while this call waits for it; a job that was not taken
-    // in time is withdrawn and never runs.
-    FlightSnapshot after_write = current;
-    MainThreadWork().Run(
-        [&] {
-            method->action(params);
-            if (method->refresh) {
-                RefreshAndPublish();
-                after_write = MainThreadSnapshot();
-            }
-        },
-        kWriteWait);
-    return BuildRecord(method->record, after_write);
+    // The job only reads these locals while this call waits for it; a job that was not taken in
+    // time is withdrawn and never runs. The main thread refreshes and publishes the snapshot
+    // after the writes of its frame, before this call returns.
+    MainThreadWork().Run([&] { method->action(params); }, kWriteWait);
+    return BuildRecord(method->record, method->refresh ? PublishedSnapshot() : current, settings);
 }

@@ -1,13 +1,24 @@
-// The embedded HTTP server the apps talk to. Main thread only.
+// The embedded HTTP server the apps talk to.
 #pragma once
 
-// Reads the settings, then starts listening on server_port; nothing when already running.
-// A failure to listen is logged and spoken, and leaves the server stopped.
-void StartServer();
+#include "settings/settings.h"
 
-// Runs the cockpit writes already waiting, refuses new ones, stops the HTTP library and the
-// per-frame work. No request runs after it returns. Nothing when stopped.
+// Main thread. Starts listening on the settings' port with those settings; nothing when already
+// running. A failure to listen is logged and spoken, and leaves the server stopped.
+void StartServer(const Settings& settings);
+
+// Main thread. Runs the cockpit writes already waiting and refuses new ones, then lets the HTTP
+// library stop on a thread of its own: requests arriving from now on are answered "503", no write
+// is applied after this returns, and the main thread is not held while the library's threads end.
+// Nothing when stopped.
 void StopServer();
+
+// Main thread. Waits until a stop begun earlier has ended: afterwards no request runs and the port
+// is free. "TW: Server stopped" is logged when a stop ends.
+void FinishStopping();
+
+// Main thread, each frame: ends a stop whose library has stopped (see FinishStopping).
+void FinishStoppingIfDone();
 
 // Any thread.
 bool ServerRunning();

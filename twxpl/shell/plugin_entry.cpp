@@ -4,7 +4,9 @@
 
 #include "XPLMDefs.h"
 #include "protocol/server.h"
+#include "shell/frame_pump.h"
 #include "shell/plugin_menu.h"
+#include "shell/server_control.h"
 #include "simlink/datarefs.h"
 #include "support/log.h"
 #include "support/main_thread.h"
@@ -32,6 +34,9 @@ void Guarded(const char* where, Step step) {
 PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc) {
     MarkMainThread();
     Guarded("XPluginStart", [&] {
+        Log("TW: Tarnwing Server %s\n", TWXPL_VERSION);
+        ForgetSettings();
+        ForgetLogKinds();
         BindDatarefs();
         std::strcpy(outName, kPluginName);
         std::strcpy(outSig, kPluginSignature);
@@ -41,20 +46,27 @@ PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc) {
     return 1;
 }
 
+// Nothing of the server is left when this returns: no request runs, no thread of the library.
 PLUGIN_API void XPluginStop(void) {
     Guarded("XPluginStop", [] {
         StopServer();
+        FinishStopping();
+        StopFramePump();
         DestroyPluginMenu();
         FlushLog();
     });
 }
 
 PLUGIN_API int XPluginEnable(void) {
+    Guarded("XPluginEnable", [] { StartFramePump(); });
     return 1;
 }
 
 PLUGIN_API void XPluginDisable(void) {
-    Guarded("XPluginDisable", [] { StopServer(); });
+    Guarded("XPluginDisable", [] {
+        StopServer();
+        StopFramePump();
+    });
 }
 
 PLUGIN_API void XPluginReceiveMessage(XPLMPluginID, int, void*) {}

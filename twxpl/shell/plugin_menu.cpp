@@ -5,6 +5,7 @@
 
 #include "XPLMMenus.h"
 #include "protocol/server.h"
+#include "shell/server_control.h"
 #include "support/log.h"
 
 namespace {
@@ -23,13 +24,15 @@ void twMenuHandler(void*, void* itemRef) {
     const char* reference = static_cast<const char*>(itemRef);
     try {
         if (std::strcmp(reference, kStartReference) == 0) {
-            StartServer();
+            StartServerWithSettingsFile();
         }
         if (std::strcmp(reference, kStopReference) == 0) {
             StopServer();
         }
     } catch (const std::exception& failure) {
         Log("TW: menu action failed: %s\n", failure.what());
+    } catch (...) {
+        Log("TW: menu action failed\n");
     }
 }
 

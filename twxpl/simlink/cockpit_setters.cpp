@@ -2,6 +2,7 @@
 
 #include "XPLMDataAccess.h"
 #include "simlink/datarefs.h"
+#include "simlink/units.h"
 
 namespace {
 
@@ -10,8 +11,6 @@ constexpr int kHeadingSelectFlag = 0x2;
 constexpr int kVerticalSpeedFlag = 0x10;
 constexpr int kApproachFlag = 0x100;
 constexpr int kAltitudeHoldFlag = 0x4000;
-
-constexpr float kHectopascalsPerInchHg = 33.86f;
 
 // These two are looked up on every call, as the autopilot's own panel would address them.
 void PressAutopilotButton(int flag) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "simlink/units.h"
 #include "support/log.h"
 
 XPLMDataRef g_com1, g_com1_standby, g_com2, g_com2_standby, g_nav1, g_nav1_standby, g_nav2,
@@ -197,8 +198,8 @@ void UpdateFlightVars(FlightSnapshot& s) {
     s.engine2_et = XPLMGetDataf(g_engine_et) / 3600.0f;
     XPLMGetDatavf(g_engine_rpm, s.engine_rpm, 0, EnginesToRead(s.engine_count));
     s.altimeter_reading = XPLMGetDataf(g_altimeter_reading);
-    s.altimeter_setting = XPLMGetDataf(g_altimeter_setting) * 33.86f;
-    s.air_pressure = XPLMGetDataf(g_air_pressure) * 33.86f;
+    s.altimeter_setting = XPLMGetDataf(g_altimeter_setting) * kHectopascalsPerInchHg;
+    s.air_pressure = XPLMGetDataf(g_air_pressure) * kHectopascalsPerInchHg;
     s.turn_ball_pos = XPLMGetDataf(g_turn_ball_pos) * -35.0f;
     s.turn_rate = XPLMGetDataf(g_turn_rate) * 20.0f;
     XPLMGetDatavf(g_eng_manifold_pressure, s.eng_manifold_pressure, 0,

@@ -1,8 +1,12 @@
 #include "simlink/main_thread_jobs.h"
 
 #include <utility>
+#include <vector>
 
+#include "simlink/snapshot_exchange.h"
 #include "support/main_thread.h"
+
+MainThreadJobs::MainThreadJobs(Job after_jobs) : after_jobs_(std::move(after_jobs)) {}
 
 void MainThreadJobs::Run(Job job, std::chrono::milliseconds wait) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -12,6 +16,7 @@ void MainThreadJobs::Run(Job job, std::chrono::milliseconds wait) {
     if (OnMainThread()) {
         lock.unlock();
         job();
+        after_jobs_();
         return;
     }
     auto entry = std::make_shared<Entry>();
@@ -31,32 +36,45 @@ void MainThreadJobs::Run(Job job, std::chrono::milliseconds wait) {
 }
 
 void MainThreadJobs::RunPending() {
-    std::deque<std::shared_ptr<Entry>> batch;
+    std::vector<std::shared_ptr<Entry>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        batch.swap(waiting_);
-    }
-    for (const auto& entry : batch) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (entry->state != State::Waiting) {
-                continue;
+        for (std::shared_ptr<Entry>& entry : waiting_) {
+            if (entry->state == State::Waiting) {
+                entry->state = State::Running;
+                batch.push_back(std::move(entry));
             }
-            entry->state = State::Running;
         }
+        waiting_.clear();
+    }
+    for (const std::shared_ptr<Entry>& entry : batch) {
         try {
             entry->job();
         } catch (...) {
             entry->failure = std::current_exception();
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        entry->state = State::Done;
     }
-    // One wake-up for the whole batch: every worker waits on the same condition, so waking them
-    // all after each job cost the main thread a futex wake per waiter per job (about 16 ms a frame
-    // with 50 writes waiting).
+    // The workers are released even when the step after the jobs fails; the failure then
+    // reaches the frame.
+    std::exception_ptr after_jobs_failure;
+    try {
+        after_jobs_();
+    } catch (...) {
+        after_jobs_failure = std::current_exception();
+    }
     if (!batch.empty()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const std::shared_ptr<Entry>& entry : batch) {
+                entry->state = State::Done;
+            }
+        }
+        // One wake-up for the whole batch, after the lock is released, so that the woken workers
+        // do not queue up behind the main thread for it.
         finished_.notify_all();
+    }
+    if (after_jobs_failure) {
+        std::rethrow_exception(after_jobs_failure);
     }
 }
 
@@ -71,6 +89,6 @@ void MainThreadJobs::Open() {
 }
 
 MainThreadJobs& MainThreadWork() {
-    static MainThreadJobs jobs;
+    static MainThreadJobs jobs(RefreshAndPublish);
     return jobs;
 }

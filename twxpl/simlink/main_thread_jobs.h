@@ -1,6 +1,7 @@
 // Work that must run on the simulator's main thread (cockpit writes), handed over from the HTTP
 // workers. Jobs run in arrival order, each at most once; a job the main thread does not take in
-// time is withdrawn and never runs.
+// time is withdrawn and never runs. The jobs taken together in one frame share the step that
+// follows them (a refresh of the snapshot), and their workers are released only after it.
 #pragma once
 
 #include <chrono>
@@ -21,13 +22,19 @@ class MainThreadJobs {
   public:
     using Job = std::function<void()>;
 
-    // Any thread. Runs the job on the main thread and returns once it has run: at once when called
-    // on the main thread itself, otherwise at the main thread's next RunPending. Throws
-    // MainThreadBusy, without the job ever running, when the queue is closed or the main thread
-    // has not taken the job within `wait`. An exception of the job reaches the caller.
+    // `after_jobs` runs on the main thread after every batch of jobs.
+    explicit MainThreadJobs(Job after_jobs);
+
+    // Any thread. Runs the job on the main thread and returns once it and the step after it have
+    // run: at once when called on the main thread itself, otherwise at the main thread's next
+    // RunPending. Throws MainThreadBusy, without the job ever running, when the queue is closed
+    // or the main thread has not taken the job within `wait`. An exception of the job reaches
+    // the caller.
     void Run(Job job, std::chrono::milliseconds wait);
 
-    // Main thread: runs every job waiting, in arrival order. Never blocks on a worker.
+    // Main thread: runs every job waiting, in arrival order, then the step after the jobs (also
+    // when there was none), then releases the jobs' workers, all with one wake-up. Never blocks
+    // on a worker.
     void RunPending();
 
     // Main thread: new jobs are refused from now on (Close) or taken again (Open).
@@ -42,11 +49,13 @@ class MainThreadJobs {
         std::exception_ptr failure;
     };
 
+    const Job after_jobs_;
     std::mutex mutex_;  // guards everything below; never held while a job runs
     std::condition_variable finished_;
     std::deque<std::shared_ptr<Entry>> waiting_;
     bool open_ = true;
 };
 
-// The plugin's one queue: cockpit writes from the HTTP workers, run by the server's flight loop.
+// The plugin's one queue: cockpit writes from the HTTP workers, run each frame, followed by the
+// frame's refresh and publication of the flight snapshot.
 MainThreadJobs& MainThreadWork();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/printf_format.h"
+
 // A text that did not convert to a number. what() names the function, the module and the check
 // that failed, e.g. "str2int (twxpl): errno == 0 && (*tail == '\0')".
 class ConversionError : public std::invalid_argument {
@@ -29,7 +31,7 @@ float str2float(const std::string& s);
 
 // printf into a new string, always with "." as the decimal point whatever the process locale.
 // Throws FormatError.
-std::string ssprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string ssprintf(const char* format, ...) TWXPL_PRINTF_FORMAT(1, 2);
 
 // Splits on the whole delimiter text (n occurrences give n + 1 pieces, empty pieces kept); an empty
 // delimiter splits on white space and yields no empty pieces; an empty text gives no pieces.

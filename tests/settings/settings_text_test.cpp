@@ -1,0 +1,199 @@
+// The settings file as pilots write it, with any editor on any system: each case a whole file,
+// what the plugin then uses, and what it tells the pilot in the log.
+#include "settings/settings_text.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process_locale.h"
+#include "xplm/host_control.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct SettingsCase {
+    const char* what;
+    std::string text;
+    std::string port;
+    float rpm;
+    std::string secret;
+    std::vector<std::string> log;
+};
+
+const Settings kDefaults;
+
+std::vector<SettingsCase> Cases() {
+    const std::string bom = "\xEF\xBB\xBF";
+    return {
+        {"the shipped file",
+         "server_port=1234\nr22_prop_design_rpm=530\nsignature_secret=abc\n",
+         "1234",
+         530.0f,
+         "abc",
+         {"TW: server port: 1234\n", "TW: r22_prop_design_rpm: 530\n",
+          "TW: signature secret read from the settings file\n"}},
+        {"Windows line ends",
+         "server_port=8080\r\nsignature_secret=abc\r\n",
+         "8080",
+         530.0f,
+         "abc",
+         {"TW: server port: 8080\n", "TW: signature secret read from the settings file\n"}},
+        {"a byte-order mark before the first key",
+         bom + "server_port=8080\n",
+         "8080",
+         530.0f,
+         "cupOfCheer",
+         {"TW: server port: 8080\n"}},
+        {"blanks and tabs around keys and values",
+         " \tserver_port \t=\t 8080 \nr22_prop_design_rpm = 510\n",
+         "8080",
+         510.0f,
+         "cupOfCheer",
+         {"TW: server port: 8080\n", "TW: r22_prop_design_rpm: 510\n"}},
+        {"no line end after the last line",
+         "r22_prop_design_rpm=265",
+         "1234",
+         265.0f,
+         "cupOfCheer",
+         {"TW: r22_prop_design_rpm: 265\n"}},
+        {"old Mac line ends",
+         "server_port=8080\rr22_prop_design_rpm=510\r",
+         "8080",
+         510.0f,
+         "cupOfCheer",
+         {"TW: server port: 8080\n", "TW: r22_prop_design_rpm: 510\n"}},
+        {"line numbers count every kind of line end",
+         "a=1\r\nb=2\rc=3\nd\n",
+         "1234",
+         530.0f,
+         "cupOfCheer",
+         {"TW: twxpl.ini line 1: unknown key \"a\", ignored\n",
+          "TW: twxpl.ini line 2: unknown key \"b\", ignored\n",
+          "TW: twxpl.ini line 3: unknown key \"c\", ignored\n",
+          "TW: twxpl.ini line 4 is not key=value, ignored\n"}},
+        {"the last of a repeated key counts",
+         "server_port=1111\nserver_port=2222\n",
+         "2222",
+         530.0f,
+         "cupOfCheer",
+         {"TW: server port: 1111\n", "TW: server port: 2222\n"}},
+        {"blank and comment lines",
+         "\n# server_port=1\n; server_port=2\n   \n\t\nserver_port=3\n",
+         "3",
+         530.0f,
+         "cupOfCheer",
+         {"TW: server port: 3\n"}},
+        {"lists and addresses go to the library as written",
+         "server_port=127.0.0.1:8080, [::1]:8081\n",
+         "127.0.0.1:8080, [::1]:8081",
+         530.0f,
+         "cupOfCheer",
+         {"TW: server port: 127.0.0.1:8080, [::1]:8081\n"}},
+        {"unknown keys and keys in other case",
+         "SERVER_PORT=8080\nport=1\nserver_port=9090\n",
+         "9090",
+         530.0f,
+         "cupOfCheer",
+         {"TW: twxpl.ini line 1: unknown key \"SERVER_PORT\", ignored\n",
+          "TW: twxpl.ini line 2: unknown key \"port\", ignored\n", "TW: server port: 9090\n"}},
+        {"a line that is not key=value",
+         "[general]\nserver_port\nserver_port=9090\n",
+         "9090",
+         530.0f,
+         "cupOfCheer",
+         {"TW: twxpl.ini line 1 is not key=value, ignored\n",
+          "TW: twxpl.ini line 2 is not key=value, ignored\n", "TW: server port: 9090\n"}},
+        {"empty values keep the defaults",
+         "server_port=\nsignature_secret= \n",
+         "1234",
+         530.0f,
+         "cupOfCheer",
+         {"TW: twxpl.ini line 1: server_port is empty, keeping 1234\n",
+          "TW: twxpl.ini line 2: signature_secret is empty, keeping the previous secret\n"}},
+        {"text after a second \"=\"",
+         "server_port=80=81\n",
+         "80",
+         530.0f,
+         "cupOfCheer",
+         {"TW: twxpl.ini line 1: server_port has a second \"=\"; only the text before it "
+          "counts\n",
+          "TW: server port: 80\n"}},
+        {"a very long line",
+         "server_port=6060\n" + std::string(5000, 'z') + "\n",
+         "6060",
+         530.0f,
+         "cupOfCheer",
+         {"TW: server port: 6060\n", "TW: twxpl.ini line 2 is not key=value, ignored\n"}},
+    };
+}
+
+TEST(SettingsText, ReadsEveryFileAPilotMayWriteAsMeant) {
+    for (const SettingsCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        xphost::ClearLog();
+        const Settings read = ReadSettingsText(c.text, kDefaults);
+        EXPECT_EQ(read.server_port, c.port);
+        EXPECT_EQ(read.r22_prop_design_rpm, c.rpm);
+        EXPECT_EQ(read.signature_secret, c.secret);
+        EXPECT_EQ(xphost::LogTexts(), c.log);
+    }
+}
+
+TEST(SettingsText, AnRpmThatCannotBeUsedKeepsTheValueInUse) {
+    const std::string bad_values[] = {"fast", "", "530rpm", "inf", "1e39", "0", "-530", "nan"};
+    Settings current;
+    current.r22_prop_design_rpm = 510.0f;
+    for (const std::string& value : bad_values) {
+        SCOPED_TRACE(value);
+        xphost::ClearLog();
+        EXPECT_EQ(ReadSettingsText("\nr22_prop_design_rpm=" + value, current).r22_prop_design_rpm,
+                  510.0f);
+        EXPECT_EQ(xphost::LogTexts(),
+                  (std::vector<std::string>{
+                      "TW: r22_prop_design_rpm: " + value + "\n",
+                      "TW: twxpl.ini line 2: r22_prop_design_rpm is not a positive number, "
+                      "keeping 510.0\n"}));
+    }
+}
+
+TEST(SettingsText, AKeyTheFileLacksKeepsTheValueInUse) {
+    Settings current;
+    current.server_port = "8080";
+    current.signature_secret = "earlier";
+    const Settings read = ReadSettingsText("r22_prop_design_rpm=265\n", current);
+    EXPECT_EQ(read.server_port, "8080");
+    EXPECT_EQ(read.signature_secret, "earlier");
+    EXPECT_EQ(read.r22_prop_design_rpm, 265.0f);
+}
+
+TEST(SettingsText, TheSecretNeverReachesTheLog) {
+    const std::string files[] = {
+        "signature_secret=s3cr3t-value\n",
+        "signature_secret = s3cr3t-value=more\r\n",
+        "signature_secret:s3cr3t-value\n",
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        xphost::ClearLog();
+        ReadSettingsText(file, kDefaults);
+        EXPECT_THAT(xphost::LogText(), Not(HasSubstr("s3cr3t")));
+    }
+}
+
+TEST(SettingsText, NumbersReadTheSameUnderADecimalCommaLocale) {
+    const ProcessLocale german("de_DE.UTF-8");
+    if (!german.active()) {
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (CI generates it)";
+    }
+    EXPECT_EQ(ReadSettingsText("r22_prop_design_rpm=512.5\n", kDefaults).r22_prop_design_rpm,
+              512.5f);
+    EXPECT_EQ(ReadSettingsText("r22_prop_design_rpm=512,5\n", kDefaults).r22_prop_design_rpm,
+              530.0f);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "protocol/request_entry.h"
+
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "protocol/dispatch.h"
+#include "protocol/query.h"
+#include "protocol/reply.h"
+#include "protocol/signature.h"
+#include "protocol/test_page.h"
+#include "simlink/main_thread_jobs.h"
+#include "simlink/snapshot_exchange.h"
+#include "support/log.h"
+#include "support/text.h"
+
+namespace {
+
+// Each worker keeps the last read body it signed: until the main thread publishes again, the same
+// query is answered with the same bytes. The library's workers are new threads at every start, so
+// nothing kept here outlives the settings it was signed with.
+struct CachedBody {
+    std::uint64_t generation = 0;
+    std::string query;
+    std::string body;
+};
+thread_local CachedBody last_read_body;
+
+void Send(mg_connection* conn, const std::string& reply) {
+    mg_write(conn, reply.data(), reply.size());
+}
+
+// For the failure paths: whatever happens here, nothing leaves the hook.
+void SendQuietly(mg_connection* conn, const ReplyKind& kind, const char* text,
+                 const char* detail = "") noexcept {
+    try {
+        Send(conn, FramedReply(kind, std::string(text) + detail));
+    } catch (...) {
+    }
+}
+
+std::string SignedBody(const std::string& query, const Publication& current,
+                       const Settings& settings, WritePermission writes) {
+    const std::string method = get_query_method(query);
+    const std::string record = get_response(method, query, current.snapshot, settings, writes);
+    const std::string body =
+        ssprintf("%s;%s;ok;%s", method.c_str(), record.c_str(),
+                 get_validated_hash(method, record, settings.signature_secret).c_str());
+    if (writes == WritePermission::Allowed && IsReadOnlyMethod(method)) {
+        last_read_body = {current.generation, query, body};
+    }
+    return body;
+}
+
+void Answer(mg_connection* conn, const mg_request_info& request, const ServingState& state) {
+    if (std::strcmp(request.request_method, "OPTIONS") == 0) {
+        Send(conn, OptionsReply());
+        return;
+    }
+    if (!state.accepting) {
+        Send(conn, FramedReply(kBusyReply, "server stopping"));
+        return;
+    }
+    // HEAD asks what GET would answer, without the body and without acting on the cockpit.
+    const bool head = std::strcmp(request.request_method, "HEAD") == 0;
+    const Body body_sent = head ? Body::Left : Body::Sent;
+    if (request.query_string == nullptr) {
+        Send(conn, FramedReply(kTestPageReply, TestPage(LatestPublication().snapshot.x_version),
+                               body_sent));
+        return;
+    }
+    const std::string query = request.query_string;
+    if (last_read_body.generation == PublishedGeneration() && last_read_body.query == query) {
+        Send(conn, FramedReply(kSignedReply, last_read_body.body, body_sent));
+        return;
+    }
+    Send(conn, FramedReply(kSignedReply,
+                           SignedBody(query, LatestPublication(), state.settings,
+                                      head ? WritePermission::Refused : WritePermission::Allowed),
+                           body_sent));
+}
+
+// Counts the requests inside the plugin, so that a stop lets their replies leave first.
+class Inside {
+  public:
+    explicit Inside(ServingState& state) : state_(state) { ++state_.requests_inside; }
+    ~Inside() { --state_.requests_inside; }
+    Inside(const Inside&) = delete;
+    Inside& operator=(const Inside&) = delete;
+
+  private:
+    ServingState& state_;
+};
+
+}  // namespace
+
+int begin_request_handler(mg_connection* conn) {
+    const mg_request_info& request = *mg_get_request_info(conn);
+    ServingState& state = *static_cast<ServingState*>(request.user_data);
+    const Inside inside(state);
+    try {
+        Answer(conn, request, state);
+    } catch (const MainThreadBusy& busy) {
+        SendQuietly(conn, kBusyReply, "simulator busy, nothing was written: ", busy.what());
+    } catch (const std::exception& failure) {
+        SendQuietly(conn, kFailureReply, "internal error");
+        Log("TW: request failed: %s\n", failure.what());
+    } catch (...) {
+        SendQuietly(conn, kFailureReply, "internal error");
+    }
+    return 1;
+}

@@ -1,0 +1,22 @@
+// Where every request enters the plugin: the HTTP library's begin-request hook.
+#pragma once
+
+#include <civetweb.h>
+
+#include <atomic>
+
+#include "settings/settings.h"
+
+// What the requests of one server start share, handed to the library as its user data: the
+// settings of that start, whether requests are still taken, and how many are inside the plugin.
+// Lives until the library has stopped.
+struct ServingState {
+    explicit ServingState(const Settings& start_settings) : settings(start_settings) {}
+
+    const Settings settings;
+    std::atomic<bool> accepting{true};
+    std::atomic<int> requests_inside{0};
+};
+
+// HTTP worker thread. Answers the request and returns 1 (answered): the library adds nothing.
+int begin_request_handler(mg_connection* conn);

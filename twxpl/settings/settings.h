@@ -1,0 +1,11 @@
+// The plugin's settings: read from "twxpl.ini" at each server start and handed to the server as
+// one value that does not change while it runs.
+#pragma once
+
+#include <string>
+
+struct Settings {
+    std::string server_port = "1234";             // handed to the HTTP library as written
+    float r22_prop_design_rpm = 530.0f;           // the R22 rotor RPM that counts as 100 %
+    std::string signature_secret = "cupOfCheer";  // the apps know this one; never logged
+};

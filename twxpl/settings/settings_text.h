@@ -1,0 +1,13 @@
+// The text of the settings file, one "key=value" a line, read as a pilot may have written it:
+// Windows, Unix or old Mac line ends, a UTF-8 byte-order mark, blanks around keys and values,
+// comment lines starting with "#" or ";", no line end after the last line.
+#pragma once
+
+#include <string>
+
+#include "settings/settings.h"
+
+// Any thread. The settings the text gives, starting from `current`: a key the text lacks keeps
+// its value there. Logs each setting it takes (never the secret's value), and, with its line
+// number, each line it cannot use, whose key then keeps its value.
+Settings ReadSettingsText(const std::string& text, const Settings& current);
