@@ -26,6 +26,22 @@ int Connect(int port) {
     return fd;
 }
 
+bool SendText(int fd, const std::string& text) {
+    std::string::size_type sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<std::string::size_type>(n);
+    }
+    return true;
+}
+
+void CloseConnection(int fd) {
+    close(fd);
+}
+
 namespace {
 
 void Parse(Reply& reply) {
@@ -55,14 +71,7 @@ Reply Exchange(int port, const std::string& request, std::chrono::milliseconds t
         return reply;
     }
     reply.connected = true;
-    std::string::size_type sent = 0;
-    while (sent < request.size()) {
-        const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            break;
-        }
-        sent += static_cast<std::string::size_type>(n);
-    }
+    SendText(fd, request);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     char buffer[16384];
     for (;;) {

@@ -20,6 +20,12 @@ struct Reply {
 // closes it.
 int Connect(int port);
 
+// Sends all of `text` on a connection from Connect; false when the connection failed.
+bool SendText(int fd, const std::string& text);
+
+// Closes a connection from Connect.
+void CloseConnection(int fd);
+
 // Sends `request` as is and reads until the server closes or `timeout` passes.
 Reply Exchange(int port, const std::string& request,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));

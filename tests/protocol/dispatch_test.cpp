@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host_with_datarefs.h"
+#include "process_locale.h"
 #include "protocol/query.h"
 #include "protocol/records.h"
 #include "protocol/test_variables.h"
@@ -215,6 +216,17 @@ TEST_F(DispatchTest, TheAltimeterAnswerShowsTheSnapshotFromBeforeTheWrite) {
               get_default_response(current));
     EXPECT_FLOAT_EQ(xphost::GetFloat("sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot"),
                     29.92469f);
+}
+
+TEST_F(DispatchTest, NumbersAreReadWithADecimalPointWhateverTheProcessLocale) {
+    const ProcessLocale german("de_DE.UTF-8");
+    if (!german.active()) {
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (CI generates it)";
+    }
+    get_response("SET_ALTIMETER", "SET_ALTIMETER(1013.25)", current, settings);
+    EXPECT_THAT(Writes(),
+                ElementsAre(Write{"sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot",
+                                  1013.25f / 33.86f}));
 }
 
 struct BadCase {

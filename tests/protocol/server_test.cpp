@@ -120,6 +120,44 @@ TEST_F(ServerTest, NeitherPathNorRequestMethodMatters) {
     EXPECT_THAT(plugin.Get("/../../etc/passwd").body, HasSubstr("Hello from Tarnwing Server!"));
 }
 
+TEST_F(ServerTest, HeadGetsTheHeadersOfGetAndNeverWrites) {
+    const std::string get = plugin.Get("/?UPDCOCKPIT()").raw;
+    const std::string head = plugin.Exchange("HEAD /?UPDCOCKPIT() HTTP/1.1\r\nHost: x\r\n\r\n").raw;
+    EXPECT_EQ(head, get.substr(0, get.find("\r\n\r\n") + 4));
+
+    const testhttp::Reply page = plugin.Exchange("HEAD / HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(testhttp::Header(page, "Content-Length"),
+              std::to_string(TestPage(xphost::kXPlaneVersion).size()));
+    EXPECT_EQ(page.body, "");
+
+    const testhttp::Reply write =
+        plugin.Exchange("HEAD /?SET_SQUAWK(7001) HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(write.status_line, "HTTP/1.1 200 OK");
+    EXPECT_EQ(testhttp::Header(write, "Content-Length"), "47");  // "SET_SQUAWK;;ok;" and 32
+    EXPECT_EQ(write.body, "");
+    EXPECT_TRUE(xphost::Journal().empty()) << "HEAD wrote to the cockpit";
+}
+
+TEST_F(ServerTest, OptionsSaysWhatTheServerTakesAndNeverWrites) {
+    const testhttp::Reply reply = plugin.Exchange(
+        "OPTIONS /?SET_SQUAWK(7001) HTTP/1.1\r\nHost: x\r\nOrigin: http://example.invalid\r\n"
+        "Access-Control-Request-Method: GET\r\n\r\n");
+    EXPECT_EQ(reply.raw,
+              "HTTP/1.1 204 No Content\r\nAllow: GET, POST, HEAD, OPTIONS\r\nConnection: "
+              "close\r\n\r\n");
+    EXPECT_TRUE(xphost::Journal().empty());
+}
+
+TEST_F(ServerTest, PipelinedRequestsAreAnsweredInOrderOrTheConnectionClosesBeforeThem) {
+    const std::string get = " HTTP/1.1\r\nHost: x\r\n\r\n";
+    const testhttp::Reply reply = plugin.Exchange("GET /?UPDAP()" + get + "GET /?SET_SQUAWK(7002)" +
+                                                  get + "GET /?UPDNAV()" + get);
+    ExpectFraming(reply, "text/json");
+    EXPECT_THAT(reply.body, StartsWith("UPDAP;"));
+    EXPECT_TRUE(SignatureVerifies(reply.body)) << "exactly one whole reply, then the close";
+    EXPECT_TRUE(xphost::Journal().empty()) << "a request after the announced close was run";
+}
+
 TEST_F(ServerTest, StartWhileRunningAndStopWhileStoppedDoNothing) {
     xphost::ClearLog();
     plugin.Choose("Start server");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "process_locale.h"
+
 namespace {
 
 using ::testing::ElementsAreArray;
@@ -99,6 +101,16 @@ TEST(Str2Float, RejectsWithTheFailedCheck) {
             EXPECT_THAT(e.what(), HasSubstr(c.check)) << c.text;
         }
     }
+}
+
+TEST(Str2Float, ReadsADecimalPointWhateverTheProcessLocale) {
+    const ProcessLocale german("de_DE.UTF-8");
+    if (!german.active()) {
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (CI generates it)";
+    }
+    EXPECT_EQ(str2float("1013.25"), 1013.25f);
+    EXPECT_THROW(str2float("1013,25"), ConversionError);
+    EXPECT_EQ(ssprintf("%.2f", 29.92), "29.92");
 }
 
 TEST(Ssprintf, FormatsLikePrintf) {

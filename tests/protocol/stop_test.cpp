@@ -1,0 +1,203 @@
+// Stopping the server while clients do what clients on a real network do: keep connections open,
+// send half a request, stop reading, wait for writes. "Stop server", disabling the plugin and
+// quitting X-Plane each hold the simulator's main thread 20 ms at most; afterwards no write is
+// applied, a new start works at once, and nothing of the server is left behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin_in_host.h"
+#include "protocol/server.h"
+#include "raw_http.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::StartsWith;
+
+constexpr double kMainThreadBoundMs = 20;
+
+// How long `step` held the calling thread, which plays the simulator's main thread, in ms.
+template <typename Step>
+double HeldMs(Step step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// What the process holds, where the system shows it (Linux): open descriptors and threads.
+std::ptrdiff_t Entries(const char* folder) {
+    std::error_code failure;
+    const auto entries = std::filesystem::directory_iterator(folder, failure);
+    return failure ? -1 : std::distance(entries, std::filesystem::directory_iterator());
+}
+std::ptrdiff_t OpenDescriptors() {
+    return Entries("/proc/self/fd");
+}
+std::ptrdiff_t Threads() {
+    return Entries("/proc/self/task");
+}
+
+struct Clients {
+    const char* what;
+    int connections;
+    std::string sent;  // what each sends, then nothing more; none reads
+};
+
+std::ostream& operator<<(std::ostream& out, const Clients& clients) {
+    return out << clients.what;
+}
+
+const Clients kClients[] = {
+    {"one idle connection", 1, ""},
+    {"fifty silent connections", 50, ""},
+    {"half a request", 1, "GET /?SET_SQUAWK(7000) HT"},
+    {"headers that never end", 5, "GET /?UPDAP() HTTP/1.1\r\nHost: x\r\nX-Slow: 1\r\n"},
+    {"readers that never read", 5, "GET /?TESTVARS() HTTP/1.1\r\nHost: x\r\n\r\n"},
+    {"more slow clients than workers", 60, "GET /?UPDAP() HTTP/1.1\r\nHost: x\r\n"},
+};
+
+class StopWithClients : public ::testing::TestWithParam<Clients> {
+  protected:
+    StopWithClients() : plugin(testhttp::FreePort()) {}
+
+    void SetUp() override {
+        descriptors_before = OpenDescriptors();
+        threads_before = Threads();
+        plugin.Choose("Start server");
+        ASSERT_TRUE(ServerRunning());
+        for (int i = 0; i < GetParam().connections; ++i) {
+            const int fd = testhttp::Connect(plugin.port());
+            ASSERT_GE(fd, 0);
+            testhttp::SendText(fd, GetParam().sent);
+            connections.push_back(fd);
+        }
+        RunFrames(100ms);  // the library's workers wait on the connections now
+    }
+
+    void TearDown() override {
+        for (int fd : connections) {
+            testhttp::CloseConnection(fd);
+        }
+    }
+
+    void RunFrames(std::chrono::milliseconds how_long) {
+        const auto end = std::chrono::steady_clock::now() + how_long;
+        while (std::chrono::steady_clock::now() < end) {
+            xphost::RunFrame();
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    PluginInHost plugin;
+    std::vector<int> connections;
+    std::ptrdiff_t descriptors_before = 0;
+    std::ptrdiff_t threads_before = 0;
+};
+
+TEST_P(StopWithClients, StopServerHoldsTheMainThreadBrieflyAndANewStartWorks) {
+    EXPECT_LE(HeldMs([&] { plugin.Choose("Stop server"); }), kMainThreadBoundMs);
+    EXPECT_FALSE(ServerRunning());
+    const auto start = std::chrono::steady_clock::now();
+    plugin.Choose("Start server");
+    ASSERT_TRUE(ServerRunning());
+    EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the port came free too late";
+    EXPECT_TRUE(xphost::Journal().empty()) << "a half-sent write was applied";
+}
+
+TEST_P(StopWithClients, QuittingHoldsTheMainThreadBrieflyAndLeavesNothingBehind) {
+    EXPECT_LE(HeldMs([] { XPluginDisable(); }), kMainThreadBoundMs);
+    EXPECT_LE(HeldMs([] { XPluginStop(); }), kMainThreadBoundMs);
+    EXPECT_FALSE(ServerRunning());
+    for (int fd : connections) {
+        testhttp::CloseConnection(fd);
+    }
+    connections.clear();
+    if (threads_before < 0) {
+        GTEST_SKIP() << "this system does not show a process's threads and descriptors";
+    }
+    EXPECT_EQ(Threads(), threads_before) << "a thread of the server outlived XPluginStop";
+    EXPECT_EQ(OpenDescriptors(), descriptors_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, StopWithClients, ::testing::ValuesIn(kClients),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c != '\0'; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) {
+                                     name += *c;
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(StopWithWritesWaiting, TheWaitingWritesRunOnceAndAreAnsweredNoneAfterTheStop) {
+    PluginInHost plugin(testhttp::FreePort());
+    plugin.Choose("Start server");
+    constexpr int kWriters = 50;
+    std::vector<std::future<testhttp::Reply>> writes;
+    for (int i = 0; i < kWriters; ++i) {
+        writes.push_back(std::async(std::launch::async, [&plugin, i] {
+            return testhttp::Get(plugin.port(), "/?SET_SQUAWK(" + std::to_string(1000 + i) + ")");
+        }));
+    }
+    std::this_thread::sleep_for(300ms);  // the writes wait for a frame that does not come
+    EXPECT_LE(HeldMs([&] { plugin.Choose("Stop server"); }), kMainThreadBoundMs);
+    std::map<int, int> applied;
+    for (const xphost::JournalEntry& entry : xphost::Journal()) {
+        ++applied[static_cast<int>(entry.value)];
+    }
+    EXPECT_EQ(applied.size(), static_cast<std::size_t>(kWriters));
+    for (const auto& [code, count] : applied) {
+        EXPECT_EQ(count, 1) << code;
+    }
+    for (auto& write : writes) {
+        const testhttp::Reply reply = write.get();
+        EXPECT_EQ(reply.status, 200) << "a write that was applied is answered";
+        EXPECT_THAT(reply.body, StartsWith("SET_SQUAWK;;ok;"));
+    }
+    const std::size_t journal_after_stop = xphost::Journal().size();
+    FinishStopping();
+    for (int frame = 0; frame < 5; ++frame) {
+        xphost::RunFrame();
+    }
+    EXPECT_EQ(xphost::Journal().size(), journal_after_stop) << "a write ran after the stop";
+}
+
+TEST(StopAndStart, TwentyCyclesWithSlowClientsLeaveNoDescriptorBehind) {
+    PluginInHost plugin(testhttp::FreePort());
+    const std::ptrdiff_t before = OpenDescriptors();
+    if (before < 0) {
+        GTEST_SKIP() << "this system does not show a process's descriptors";
+    }
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        plugin.Choose("Start server");
+        ASSERT_TRUE(ServerRunning());
+        std::vector<int> slow;
+        for (int i = 0; i < 60; ++i) {
+            const int fd = testhttp::Connect(plugin.port());
+            ASSERT_GE(fd, 0);
+            testhttp::SendText(fd, "GET /?UPDAP() HTTP/1.1\r\n");
+            slow.push_back(fd);
+        }
+        std::this_thread::sleep_for(20ms);
+        plugin.Choose("Stop server");
+        FinishStopping();
+        for (int fd : slow) {
+            testhttp::CloseConnection(fd);
+        }
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+}  // namespace
