@@ -22,14 +22,21 @@ void MainThreadJobs::Run(Job job, std::chrono::milliseconds wait) {
     auto entry = std::make_shared<Entry>();
     entry->job = std::move(job);
     waiting_.push_back(entry);
+    // The main thread takes the job without waking this thread: the first wait ends at the
+    // deadline, or at the release.
     const bool taken =
-        finished_.wait_for(lock, wait, [&] { return entry->state != State::Waiting; });
+        entry->changed.wait_for(lock, wait, [&] { return entry->state != State::Waiting; });
     if (!taken) {
         // Withdrawn under the lock: the main thread will skip it, so it never runs late.
         entry->state = State::Withdrawn;
         throw MainThreadBusy("the simulator did not take the write in time");
     }
-    finished_.wait(lock, [&] { return entry->state == State::Done; });
+    entry->changed.wait(lock, [&] { return entry->state == State::Done; });
+    const std::shared_ptr<Entry> next = std::move(entry->wakes_next);
+    lock.unlock();
+    if (next) {
+        next->changed.notify_one();
+    }
     if (entry->failure) {
         std::rethrow_exception(entry->failure);
     }
@@ -65,13 +72,15 @@ void MainThreadJobs::RunPending() {
     if (!batch.empty()) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            for (const std::shared_ptr<Entry>& entry : batch) {
-                entry->state = State::Done;
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                batch[i]->state = State::Done;
+                if (i + 1 < batch.size()) {
+                    batch[i]->wakes_next = batch[i + 1];
+                }
             }
         }
-        // One wake-up for the whole batch, after the lock is released, so that the woken workers
-        // do not queue up behind the main thread for it.
-        finished_.notify_all();
+        // After the lock is released, so that the woken worker does not wait for it.
+        batch.front()->changed.notify_one();
     }
     if (after_jobs_failure) {
         std::rethrow_exception(after_jobs_failure);

@@ -33,8 +33,9 @@ class MainThreadJobs {
     void Run(Job job, std::chrono::milliseconds wait);
 
     // Main thread: runs every job waiting, in arrival order, then the step after the jobs (also
-    // when there was none), then releases the jobs' workers, all with one wake-up. Never blocks
-    // on a worker.
+    // when there was none), then releases the jobs' workers. Never blocks on a worker, and wakes
+    // one: each released worker wakes the next, so that waking fifty threads costs the main
+    // thread no more than waking one.
     void RunPending();
 
     // Main thread: new jobs are refused from now on (Close) or taken again (Open).
@@ -47,11 +48,13 @@ class MainThreadJobs {
         Job job;
         State state = State::Waiting;
         std::exception_ptr failure;
+        std::condition_variable changed;    // its worker waits on it
+        std::shared_ptr<Entry> wakes_next;  // the next worker of the batch to release
     };
 
     const Job after_jobs_;
-    std::mutex mutex_;  // guards everything below; never held while a job runs
-    std::condition_variable finished_;
+    std::mutex mutex_;  // guards everything below and the entries' state; never held while a
+                        // job runs
     std::deque<std::shared_ptr<Entry>> waiting_;
     bool open_ = true;
 };
