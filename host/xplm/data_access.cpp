@@ -106,6 +106,13 @@ void XPLMSetDataf(XPLMDataRef inDataRef, float inValue) {
           [inValue](Dataref& dataref) { dataref.float_value = inValue; });
 }
 
+int XPLMGetDatavi(XPLMDataRef inDataRef, int* outValues, int inOffset, int inMax) {
+    CheckMainThread("XPLMGetDatavi");
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    const Dataref* dataref = Typed(inDataRef, DataType::IntArray);
+    return dataref == nullptr ? 0 : CopyOut(dataref->ints, outValues, inOffset, inMax);
+}
+
 int XPLMGetDatavf(XPLMDataRef inDataRef, float* outValues, int inOffset, int inMax) {
     CheckMainThread("XPLMGetDatavf");
     std::lock_guard<std::mutex> lock(DatarefMutex());

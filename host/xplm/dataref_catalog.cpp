@@ -8,6 +8,15 @@ namespace xphost::internal {
 
 namespace {
 
+// Per-engine values of a twin: the elements of engines it does not have are 0.
+template <typename T>
+std::vector<T> TwinEngines(T engine1, T engine2) {
+    std::vector<T> values(kEngineSlots, T{});
+    values[0] = engine1;
+    values[1] = engine2;
+    return values;
+}
+
 class Catalog {
   public:
     void Int(const char* path, int value, Access access = Access::ReadOnly) {
@@ -22,17 +31,16 @@ class Catalog {
         Dataref& dataref = Add(path, DataType::Double, Access::ReadOnly);
         dataref.double_value = value;
     }
-    // One value per engine; the elements of engines the aircraft does not have are 0.
-    void Engines(const char* path, float engine1, float engine2) {
-        Dataref& dataref = Add(path, DataType::FloatArray, Access::ReadOnly);
-        dataref.floats.assign(kFloatArraySize, 0.0f);
-        dataref.floats[0] = engine1;
-        dataref.floats[1] = engine2;
+    void IntEngines(const char* path, int engine1, int engine2) {
+        Add(path, DataType::IntArray, Access::ReadOnly).ints = TwinEngines(engine1, engine2);
+    }
+    void FloatEngines(const char* path, float engine1, float engine2) {
+        Add(path, DataType::FloatArray, Access::ReadOnly).floats = TwinEngines(engine1, engine2);
     }
     // A NUL-terminated text, the rest of the buffer zero.
     void Text(const char* path, const std::string& text) {
         Dataref& dataref = Add(path, DataType::Bytes, Access::ReadOnly);
-        dataref.bytes.assign(kByteArraySize, 0);
+        dataref.bytes.assign(kNavaidIdBytes, 0);
         std::copy(text.begin(), text.end(), dataref.bytes.begin());
     }
 
@@ -133,12 +141,12 @@ std::vector<Dataref> StartingDatarefs() {
     c.Int("sim/cockpit/autopilot/autopilot_state", 0, kWritable);
 
     // Two carburetted piston engines, stopped: manifold pressure at ambient.
-    c.Int("sim/aircraft/prop/acf_en_type", 0);
+    c.IntEngines("sim/aircraft/prop/acf_en_type", 0, 0);
     c.Int("sim/aircraft/engine/acf_num_engines", 2);
     c.Float("sim/time/hobbs_time", 4535640.0f);
-    c.Engines("sim/cockpit2/engine/indicators/prop_speed_rpm", 0.0f, 0.0f);
-    c.Engines("sim/cockpit2/engine/indicators/MPR_in_hg", 29.91f, 29.91f);
-    c.Engines("sim/cockpit2/engine/indicators/N1_percent", 0.0f, 0.0f);
+    c.FloatEngines("sim/cockpit2/engine/indicators/prop_speed_rpm", 0.0f, 0.0f);
+    c.FloatEngines("sim/cockpit2/engine/indicators/MPR_in_hg", 29.91f, 29.91f);
+    c.FloatEngines("sim/cockpit2/engine/indicators/N1_percent", 0.0f, 0.0f);
 
     c.Float("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 25.0f);
     c.Float("sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot", 29.92f, kWritable);

@@ -27,7 +27,7 @@ void AdoptMainThread();
 int ViolationCount();
 std::vector<std::string> Violations();
 
-enum class DataType { Int, Float, Double, FloatArray, Bytes };
+enum class DataType { Int, Float, Double, IntArray, FloatArray, Bytes };
 
 // Whether the host knows the path, and its type.
 bool HasDataref(const std::string& path);
@@ -39,11 +39,13 @@ std::vector<std::string> DatarefPaths();
 void SetInt(const std::string& path, int value);
 void SetFloat(const std::string& path, float value);
 void SetDouble(const std::string& path, double value);
+void SetIntArray(const std::string& path, const std::vector<int>& values);      // from element 0
 void SetFloatArray(const std::string& path, const std::vector<float>& values);  // from element 0
 void SetBytes(const std::string& path, const std::string& bytes);  // from byte 0, rest zeroed
 int GetInt(const std::string& path);
 float GetFloat(const std::string& path);
 double GetDouble(const std::string& path);
+std::vector<int> GetIntArray(const std::string& path);      // the whole array
 std::vector<float> GetFloatArray(const std::string& path);  // the whole array
 std::string GetBytes(const std::string& path);              // the whole buffer, NULs included
 

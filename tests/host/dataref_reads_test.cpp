@@ -82,7 +82,7 @@ const PathType kPluginDatarefs[] = {
     {"sim/cockpit/radios/nav2_course_degm", DataType::Float},
     {"sim/cockpit2/radios/indicators/nav1_display_horizontal", DataType::Int},
     {"sim/cockpit2/radios/indicators/nav2_display_horizontal", DataType::Int},
-    {"sim/aircraft/prop/acf_en_type", DataType::Int},
+    {"sim/aircraft/prop/acf_en_type", DataType::IntArray},
     {"sim/aircraft/engine/acf_num_engines", DataType::Int},
     {"sim/time/hobbs_time", DataType::Float},
     {"sim/cockpit2/engine/indicators/prop_speed_rpm", DataType::FloatArray},
@@ -123,6 +123,13 @@ TEST_F(DatarefReads, ReadsThroughTheHandleWhatTheHostHolds) {
                 xphost::SetDouble(dataref.path, -71.123456789012);
                 EXPECT_EQ(XPLMGetDatad(handle), -71.123456789012);
                 break;
+            case DataType::IntArray: {
+                xphost::SetIntArray(dataref.path, {5, 2});
+                std::array<int, 2> engines{};
+                EXPECT_EQ(XPLMGetDatavi(handle, engines.data(), 0, 2), 2);
+                EXPECT_EQ(engines, (std::array<int, 2>{5, 2}));
+                break;
+            }
             case DataType::FloatArray: {
                 xphost::SetFloatArray(dataref.path, {2400.0f, 2350.5f});
                 std::array<float, 2> engines{};
@@ -151,7 +158,7 @@ TEST_F(DatarefReads, HandleIsTheSameForTheSamePathAndSurvivesReset) {
 
 TEST_F(DatarefReads, StartsAsATwinParkedWithTheAvionicsOn) {
     EXPECT_EQ(xphost::GetInt("sim/aircraft/engine/acf_num_engines"), 2);
-    EXPECT_EQ(xphost::GetInt("sim/aircraft/prop/acf_en_type"), 0);
+    EXPECT_EQ(xphost::GetIntArray("sim/aircraft/prop/acf_en_type"), std::vector<int>(16, 0));
     EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/transponder_code"), 1200);
     EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/nav1_freq_hz"), 11030);
     EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/adf1_freq_hz"), 362);
@@ -193,6 +200,10 @@ TEST_F(DatarefReads, HandlesTheHostDidNotGiveReadAsZero) {
         EXPECT_EQ(XPLMGetDatai(handle), 0);
         EXPECT_EQ(XPLMGetDataf(handle), 0.0f);
         EXPECT_EQ(XPLMGetDatad(handle), 0.0);
+        std::array<int, 4> ints{-1, -1, -1, -1};
+        EXPECT_EQ(XPLMGetDatavi(handle, ints.data(), 0, 4), 0);
+        EXPECT_EQ(XPLMGetDatavi(handle, nullptr, 0, 0), 0);
+        EXPECT_EQ(ints, (std::array<int, 4>{-1, -1, -1, -1}));
         std::array<float, 4> floats{-1.0f, -1.0f, -1.0f, -1.0f};
         EXPECT_EQ(XPLMGetDatavf(handle, floats.data(), 0, 4), 0);
         EXPECT_EQ(XPLMGetDatavf(handle, nullptr, 0, 0), 0);
@@ -209,25 +220,34 @@ TEST_F(DatarefReads, ReadOfAnotherTypeGivesZero) {
     XPLMDataRef int_ref = XPLMFindDataRef("sim/cockpit/radios/com1_freq_hz");
     XPLMDataRef float_ref = XPLMFindDataRef("sim/cockpit/radios/nav1_obs_degm");
     XPLMDataRef double_ref = XPLMFindDataRef("sim/flightmodel/position/latitude");
-    XPLMDataRef array_ref = XPLMFindDataRef("sim/cockpit2/engine/indicators/MPR_in_hg");
+    XPLMDataRef ints_ref = XPLMFindDataRef("sim/aircraft/prop/acf_en_type");
+    XPLMDataRef floats_ref = XPLMFindDataRef("sim/cockpit2/engine/indicators/MPR_in_hg");
     XPLMDataRef bytes_ref = XPLMFindDataRef("sim/cockpit2/radios/indicators/nav1_nav_id");
+    // Whatever the aircraft: an engine type read as a plain int is 0 in X-Plane 12.
+    xphost::SetIntArray("sim/aircraft/prop/acf_en_type", {5, 5});
 
-    for (XPLMDataRef handle : {float_ref, double_ref, array_ref, bytes_ref}) {
+    for (XPLMDataRef handle : {float_ref, double_ref, ints_ref, floats_ref, bytes_ref}) {
         EXPECT_EQ(XPLMGetDatai(handle), 0);
     }
-    for (XPLMDataRef handle : {int_ref, double_ref, array_ref, bytes_ref}) {
+    for (XPLMDataRef handle : {int_ref, double_ref, ints_ref, floats_ref, bytes_ref}) {
         EXPECT_EQ(XPLMGetDataf(handle), 0.0f);
     }
-    for (XPLMDataRef handle : {int_ref, float_ref, array_ref, bytes_ref}) {
+    for (XPLMDataRef handle : {int_ref, float_ref, ints_ref, floats_ref, bytes_ref}) {
         EXPECT_EQ(XPLMGetDatad(handle), 0.0);
     }
-    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, bytes_ref}) {
+    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, floats_ref, bytes_ref}) {
+        int ints[2] = {-1, -1};
+        EXPECT_EQ(XPLMGetDatavi(handle, nullptr, 0, 0), 0);
+        EXPECT_EQ(XPLMGetDatavi(handle, ints, 0, 2), 0);
+        EXPECT_EQ(ints[0], -1);
+    }
+    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, ints_ref, bytes_ref}) {
         float floats[2] = {-1.0f, -1.0f};
         EXPECT_EQ(XPLMGetDatavf(handle, nullptr, 0, 0), 0);
         EXPECT_EQ(XPLMGetDatavf(handle, floats, 0, 2), 0);
         EXPECT_EQ(floats[0], -1.0f);
     }
-    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, array_ref}) {
+    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, ints_ref, floats_ref}) {
         char bytes[2] = {'z', '\0'};
         EXPECT_EQ(XPLMGetDatab(handle, nullptr, 0, 0), 0);
         EXPECT_EQ(XPLMGetDatab(handle, bytes, 0, 2), 0);
@@ -276,16 +296,31 @@ void CheckArrayReads(int size, Read read) {
     EXPECT_EQ(read(nullptr, 5, 1), size);
 }
 
+// 1, 2, 3, ... as CheckArrayReads expects them.
+template <typename T>
+std::vector<T> CountingUp(int size) {
+    std::vector<T> values;
+    for (int i = 1; i <= size; ++i) {
+        values.push_back(T(i));
+    }
+    return values;
+}
+
 TEST_F(DatarefReads, FloatArrayReadsCopyAtMostMaxFromOffset) {
     const char* path = "sim/cockpit2/engine/indicators/prop_speed_rpm";
-    std::vector<float> values(16);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = static_cast<float>(i + 1);
-    }
-    xphost::SetFloatArray(path, values);
+    xphost::SetFloatArray(path, CountingUp<float>(16));
     XPLMDataRef handle = XPLMFindDataRef(path);
     CheckArrayReads<float>(16, [handle](float* out, int offset, int max) {
         return XPLMGetDatavf(handle, out, offset, max);
+    });
+}
+
+TEST_F(DatarefReads, IntArrayReadsCopyAtMostMaxFromOffset) {
+    const char* path = "sim/aircraft/prop/acf_en_type";
+    xphost::SetIntArray(path, CountingUp<int>(16));
+    XPLMDataRef handle = XPLMFindDataRef(path);
+    CheckArrayReads<int>(16, [handle](int* out, int offset, int max) {
+        return XPLMGetDatavi(handle, out, offset, max);
     });
 }
 

@@ -34,6 +34,14 @@ int Times10(int host_value) {
     return static_cast<int>(std::clamp<long long>(host_value * 10LL, INT_MIN, INT_MAX));
 }
 
+// Element 0 of an int array, such as the first engine's entry of a per-engine dataref; 0 when
+// the host has no such array.
+int FirstElement(XPLMDataRef handle) {
+    int first = 0;
+    XPLMGetDatavi(handle, &first, 0, 1);
+    return first;
+}
+
 void ReadIdentifier(XPLMDataRef handle, char (&identifier)[kIdentifierBytes]) {
     XPLMGetDatab(handle, identifier, 0, kIdentifierBytes);
 }
@@ -191,7 +199,8 @@ void UpdateFlightVars(FlightSnapshot& s) {
     s.nav2_radial = XPLMGetDataf(g_nav2_radial);
     s.nav1_has_signal = XPLMGetDatai(g_nav1_has_signal);
     s.nav2_has_signal = XPLMGetDatai(g_nav2_has_signal);
-    s.engine_type = XPLMGetDatai(g_engine_type);
+    // X-Plane 12 keeps the engine type per engine; the apps show the first engine's.
+    s.engine_type = FirstElement(g_engine_type);
     s.engine_count = XPLMGetDatai(g_engine_count);
     s.engine1_et = XPLMGetDataf(g_engine_et) / 3600.0f;
     s.engine2_et = XPLMGetDataf(g_engine_et) / 3600.0f;
