@@ -11,6 +11,7 @@ void ConnectHostOutput() {
     xphost::OnWrite([](const xphost::JournalEntry& entry) {
         Report("set " + entry.path + " = " + entry.Text());
     });
+    xphost::OnCommand([](const std::string& name) { Report("command " + name); });
     xphost::OnViolation([](const std::string& message) { Report("VIOLATION: " + message); });
 }
 

@@ -1,6 +1,6 @@
 // Shows what happens inside the stand-in host on standard output: the plugin's log texts as
-// written, "speak: TEXT", "sim: set PATH = VALUE" for each write by the plugin, and every SDK
-// call made off the main thread.
+// written, "speak: TEXT", "sim: set PATH = VALUE" for each write by the plugin, "sim: command
+// NAME" for each command it runs, and every SDK call made off the main thread.
 #pragma once
 
 namespace sim {

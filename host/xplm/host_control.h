@@ -2,8 +2,8 @@
 // behind the SDK calls. None of this is visible to the plugin, which only sees the SDK headers.
 //
 // Threads: everything here is meant for the host's main thread (the thread that called Reset()
-// last), except ViolationCount(), Violations(), Journal() and LogTexts(), which any thread may
-// read.
+// last), except ViolationCount(), Violations(), Journal(), CommandsRun() and LogTexts(), which any
+// thread may read.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,8 @@
 namespace xphost {
 
 // Fresh host: every dataref back to its starting value, no menus, no flight loops, empty log,
-// speech, journal and violation lists, directory separator "/". The calling thread becomes the
-// host's main thread. The observers and the plugin path stay as they are.
+// speech, journal, command and violation lists, directory separator "/". The calling thread becomes
+// the host's main thread. The observers and the plugin path stay as they are.
 void Reset();
 
 // Makes the calling thread the host's main thread without resetting anything. Until Reset() or
@@ -67,6 +67,10 @@ struct JournalEntry {
 std::vector<JournalEntry> Journal();
 void ClearJournal();
 
+// The name of every command the plugin ran through XPLMCommandOnce, in order.
+std::vector<std::string> CommandsRun();
+void ClearCommandsRun();
+
 // Log texts in the order XPLMDebugString received them, one entry per call, and their
 // concatenation.
 std::vector<std::string> LogTexts();
@@ -78,6 +82,7 @@ std::vector<std::string> Spoken();
 void OnLog(std::function<void(const std::string& text)> observer);
 void OnSpeak(std::function<void(const std::string& text)> observer);
 void OnWrite(std::function<void(const JournalEntry& entry)> observer);
+void OnCommand(std::function<void(const std::string& name)> observer);
 void OnViolation(std::function<void(const std::string& message)> observer);
 
 // The plugin file the host says it loaded (XPLMGetPluginInfo's file path), and the directory

@@ -10,6 +10,7 @@ void Reset() {
     internal::ClearViolations();
     internal::ResetDatarefs();
     ClearJournal();
+    ClearCommandsRun();
     internal::ResetLogAndSpeech();
     internal::ResetMenus();
     internal::ResetFlightLoops();
