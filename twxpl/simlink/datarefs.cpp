@@ -8,7 +8,7 @@
 XPLMDataRef g_com1, g_com1_standby, g_com2, g_com2_standby, g_nav1, g_nav1_standby, g_nav2,
     g_nav2_standby, g_adf1, g_adf2, g_ap_alt_value, g_ap_vs_value, g_ap_heading, g_ap_rev_hold,
     g_transponder, g_nav1_obs, g_nav2_obs, g_altimeter_setting;
-XPLMCommandRef command_ap_hdg_lock;
+XPLMCommandRef command_ap_hdg_lock, command_ap_back_course;
 
 namespace {
 
@@ -55,6 +55,7 @@ void BindDatarefs() {
     } else {
         Log("command_ap_hdg_lock is null!");
     }
+    command_ap_back_course = XPLMFindCommand("sim/autopilot/back_course");
     g_latitude = XPLMFindDataRef("sim/flightmodel/position/latitude");
     g_longitude = XPLMFindDataRef("sim/flightmodel/position/longitude");
     g_altitude = XPLMFindDataRef("sim/flightmodel/position/elevation");
