@@ -12,6 +12,7 @@
 #include "xplm/dataref_table.h"
 #include "xplm/host_control.h"
 #include "xplm/main_thread_check.h"
+#include "xplm/mismatches.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ XPLMCommandRef XPLMFindCommand(const char* inName) {
             return &command;
         }
     }
+    xphost::internal::RecordUnknownName("XPLMFindCommand", inName);
     return nullptr;
 }
 

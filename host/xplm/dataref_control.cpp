@@ -30,11 +30,11 @@ bool HasDataref(const std::string& path) {
 }
 
 DataType TypeOf(const std::string& path) {
-    const internal::Dataref* dataref = internal::FindDataref(path);
-    if (dataref == nullptr) {
-        throw std::invalid_argument("unknown dataref " + path);
-    }
-    return dataref->type;
+    return RequireDataref(path).type;
+}
+
+bool IsWritable(const std::string& path) {
+    return RequireDataref(path).access == internal::Access::Writable;
 }
 
 std::vector<std::string> DatarefPaths() {

@@ -23,6 +23,7 @@ const std::vector<Dataref>& AllDatarefs();
 
 // Like FindDataref, but a path the host does not know, or one of another type, throws
 // std::invalid_argument naming the path.
+Dataref& RequireDataref(const std::string& path);
 Dataref& RequireDataref(const std::string& path, DataType type);
 
 // Main thread: every value back to its starting value.

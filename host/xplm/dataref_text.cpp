@@ -1,7 +1,6 @@
 // Datarefs as text, for twxpl-sim's datarefs file and console.
 #include <algorithm>
 #include <mutex>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -126,10 +125,7 @@ bool SetFromText(const std::string& path, const std::string& value) {
 }
 
 std::string GetAsText(const std::string& path) {
-    const internal::Dataref* dataref = internal::FindDataref(path);
-    if (dataref == nullptr) {
-        throw std::invalid_argument("unknown dataref " + path);
-    }
+    const internal::Dataref* dataref = &internal::RequireDataref(path);
     std::lock_guard<std::mutex> lock(internal::DatarefMutex());
     switch (dataref->type) {
         case DataType::Int:

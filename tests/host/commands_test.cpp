@@ -28,6 +28,7 @@ TEST_F(Commands, FindsXPlanesAutopilotCommandsByTheirExactName) {
         EXPECT_EQ(XPLMFindCommand(unknown), nullptr) << unknown;
     }
     EXPECT_EQ(XPLMFindCommand(nullptr), nullptr);
+    EXPECT_EQ(xphost::Mismatches().front(), "XPLMFindCommand of unknown sim/autopilot/heading_up");
 }
 
 // Back course arms from off and goes off from armed or captured, as its button does.

@@ -188,6 +188,9 @@ TEST_F(DatarefReads, UnknownPathsGiveNullHandles) {
         EXPECT_FALSE(xphost::HasDataref(path));
     }
     EXPECT_EQ(XPLMFindDataRef(nullptr), nullptr);
+    const std::vector<std::string> mismatches = xphost::Mismatches();
+    EXPECT_EQ(mismatches.size(), 5u);
+    EXPECT_EQ(mismatches[1], "XPLMFindDataRef of unknown sim/does/not/exist");
 }
 
 // A null handle and a pointer the host never handed out are read alike: 0, buffers untouched.
@@ -214,6 +217,7 @@ TEST_F(DatarefReads, HandlesTheHostDidNotGiveReadAsZero) {
         EXPECT_STREQ(bytes, "abc");
     }
     EXPECT_EQ(foreign, 77);
+    EXPECT_TRUE(xphost::Mismatches().empty()) << "no dataref, so no type to mismatch";
 }
 
 TEST_F(DatarefReads, ReadOfAnotherTypeGivesZero) {
@@ -253,6 +257,14 @@ TEST_F(DatarefReads, ReadOfAnotherTypeGivesZero) {
         EXPECT_EQ(XPLMGetDatab(handle, bytes, 0, 2), 0);
         EXPECT_EQ(bytes[0], 'z');
     }
+
+    // Every accessor on each of the five other types, each kept once however often it recurs.
+    XPLMGetDatai(ints_ref);
+    const std::vector<std::string> mismatches = xphost::Mismatches();
+    EXPECT_EQ(mismatches.size(), 30u);
+    EXPECT_EQ(mismatches[2], "XPLMGetDatai on sim/aircraft/prop/acf_en_type (int[16])");
+    EXPECT_EQ(mismatches.back(),
+              "XPLMGetDatab on sim/cockpit2/engine/indicators/MPR_in_hg (float[16])");
 }
 
 // An array read: offset and max as the caller gives them, and the count it must copy.
