@@ -12,133 +12,42 @@ using xphost::DataType;
 
 class DatarefReads : public FreshHost {};
 
-struct PathType {
-    const char* path;
-    DataType type;
-};
-
-// Every dataref the plugin reads or writes, with the type it reads it as.
-const PathType kPluginDatarefs[] = {
-    {"sim/flightmodel/position/latitude", DataType::Double},
-    {"sim/flightmodel/position/longitude", DataType::Double},
-    {"sim/flightmodel/position/elevation", DataType::Double},
-    {"sim/flightmodel/position/indicated_airspeed", DataType::Float},
-    {"sim/flightmodel/position/groundspeed", DataType::Float},
-    {"sim/flightmodel/position/vh_ind_fpm", DataType::Float},
-    {"sim/flightmodel/position/theta", DataType::Float},
-    {"sim/flightmodel/position/phi", DataType::Float},
-    {"sim/flightmodel/position/magpsi", DataType::Float},
-    {"sim/cockpit/radios/com1_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/com1_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/com2_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/com2_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit2/gauges/indicators/wind_speed_kts", DataType::Float},
-    {"sim/cockpit2/gauges/indicators/wind_heading_deg_mag", DataType::Float},
-    {"sim/flightmodel/position/magnetic_variation", DataType::Float},
-    {"sim/cockpit/radios/nav1_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav1_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav2_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav2_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/adf1_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/adf2_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav1_dme_dist_m", DataType::Float},
-    {"sim/cockpit/radios/nav1_dme_speed_kts", DataType::Float},
-    {"sim/cockpit/radios/nav1_dme_time_secs", DataType::Float},
-    {"sim/cockpit/radios/nav2_dme_dist_m", DataType::Float},
-    {"sim/cockpit/radios/nav2_dme_speed_kts", DataType::Float},
-    {"sim/cockpit/radios/nav2_dme_time_secs", DataType::Float},
-    {"sim/cockpit2/autopilot/autopilot_on", DataType::Int},
-    {"sim/cockpit2/autopilot/altitude_mode", DataType::Int},
-    {"sim/cockpit2/autopilot/altitude_dial_ft", DataType::Float},
-    {"sim/cockpit2/autopilot/vvi_status", DataType::Int},
-    {"sim/cockpit2/autopilot/vvi_dial_fpm", DataType::Float},
-    {"sim/cockpit2/autopilot/heading_mode", DataType::Int},
-    {"sim/cockpit2/autopilot/heading_dial_deg_mag_pilot", DataType::Float},
-    {"sim/cockpit2/autopilot/approach_status", DataType::Int},
-    {"sim/cockpit2/autopilot/glideslope_status", DataType::Int},
-    {"sim/cockpit2/autopilot/backcourse_status", DataType::Int},
-    {"sim/cockpit2/autopilot/nav_status", DataType::Int},
-    {"sim/cockpit/switches/HSI_selector", DataType::Int},
-    {"sim/cockpit/radios/transponder_code", DataType::Int},
-    {"sim/cockpit2/radios/indicators/nav1_nav_id", DataType::Bytes},
-    {"sim/cockpit2/radios/indicators/nav2_nav_id", DataType::Bytes},
-    {"sim/cockpit2/radios/indicators/adf1_nav_id", DataType::Bytes},
-    {"sim/cockpit2/radios/indicators/adf2_nav_id", DataType::Bytes},
-    {"sim/cockpit/radios/adf1_dir_degt", DataType::Float},
-    {"sim/cockpit/radios/adf2_dir_degt", DataType::Float},
-    {"sim/cockpit/radios/nav1_dir_degt", DataType::Float},
-    {"sim/cockpit/radios/nav1_hdef_dot", DataType::Float},
-    {"sim/cockpit/radios/nav1_vdef_dot", DataType::Float},
-    {"sim/cockpit/radios/nav1_CDI", DataType::Int},
-    {"sim/cockpit/radios/nav1_obs_degm", DataType::Float},
-    {"sim/cockpit/radios/nav1_fromto", DataType::Int},
-    {"sim/cockpit/radios/nav1_course_degm", DataType::Float},
-    {"sim/cockpit/radios/nav2_dir_degt", DataType::Float},
-    {"sim/cockpit/radios/nav2_hdef_dot", DataType::Float},
-    {"sim/cockpit/radios/nav2_vdef_dot", DataType::Float},
-    {"sim/cockpit/radios/nav2_CDI", DataType::Int},
-    {"sim/cockpit/radios/nav2_obs_degm", DataType::Float},
-    {"sim/cockpit/radios/nav2_fromto", DataType::Int},
-    {"sim/cockpit/radios/nav2_course_degm", DataType::Float},
-    {"sim/cockpit2/radios/indicators/nav1_display_horizontal", DataType::Int},
-    {"sim/cockpit2/radios/indicators/nav2_display_horizontal", DataType::Int},
-    {"sim/aircraft/prop/acf_en_type", DataType::IntArray},
-    {"sim/aircraft/engine/acf_num_engines", DataType::Int},
-    {"sim/time/hobbs_time", DataType::Float},
-    {"sim/cockpit2/engine/indicators/prop_speed_rpm", DataType::FloatArray},
-    {"sim/cockpit2/gauges/indicators/altitude_ft_pilot", DataType::Float},
-    {"sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot", DataType::Float},
-    {"sim/weather/barometer_current_inhg", DataType::Float},
-    {"sim/cockpit2/gauges/indicators/slip_deg", DataType::Float},
-    {"sim/cockpit2/gauges/indicators/turn_rate_roll_deg_pilot", DataType::Float},
-    {"sim/cockpit2/engine/indicators/MPR_in_hg", DataType::FloatArray},
-    {"sim/cockpit2/engine/indicators/N1_percent", DataType::FloatArray},
-    {"sim/cockpit/autopilot/autopilot_mode", DataType::Int},
-    {"sim/cockpit/autopilot/autopilot_state", DataType::Int},
-};
-
-TEST_F(DatarefReads, KnowsEveryDatarefThePluginUsesWithItsType) {
-    for (const PathType& dataref : kPluginDatarefs) {
-        SCOPED_TRACE(dataref.path);
-        ASSERT_TRUE(xphost::HasDataref(dataref.path));
-        EXPECT_EQ(xphost::TypeOf(dataref.path), dataref.type);
-        EXPECT_NE(XPLMFindDataRef(dataref.path), nullptr);
-    }
-}
-
+// Every dataref of the catalog reads through its handle, with the accessor of its type, what the
+// host holds.
 TEST_F(DatarefReads, ReadsThroughTheHandleWhatTheHostHolds) {
-    for (const PathType& dataref : kPluginDatarefs) {
-        SCOPED_TRACE(dataref.path);
-        XPLMDataRef handle = XPLMFindDataRef(dataref.path);
-        switch (dataref.type) {
+    for (const std::string& path : xphost::DatarefPaths()) {
+        SCOPED_TRACE(path);
+        XPLMDataRef handle = XPLMFindDataRef(path.c_str());
+        ASSERT_NE(handle, nullptr);
+        switch (xphost::TypeOf(path)) {
             case DataType::Int:
-                xphost::SetInt(dataref.path, -4242);
+                xphost::SetInt(path, -4242);
                 EXPECT_EQ(XPLMGetDatai(handle), -4242);
                 break;
             case DataType::Float:
-                xphost::SetFloat(dataref.path, 12.75f);
+                xphost::SetFloat(path, 12.75f);
                 EXPECT_EQ(XPLMGetDataf(handle), 12.75f);
                 break;
             case DataType::Double:
-                xphost::SetDouble(dataref.path, -71.123456789012);
+                xphost::SetDouble(path, -71.123456789012);
                 EXPECT_EQ(XPLMGetDatad(handle), -71.123456789012);
                 break;
             case DataType::IntArray: {
-                xphost::SetIntArray(dataref.path, {5, 2});
+                xphost::SetIntArray(path, {5, 2});
                 std::array<int, 2> engines{};
                 EXPECT_EQ(XPLMGetDatavi(handle, engines.data(), 0, 2), 2);
                 EXPECT_EQ(engines, (std::array<int, 2>{5, 2}));
                 break;
             }
             case DataType::FloatArray: {
-                xphost::SetFloatArray(dataref.path, {2400.0f, 2350.5f});
+                xphost::SetFloatArray(path, {2400.0f, 2350.5f});
                 std::array<float, 2> engines{};
                 EXPECT_EQ(XPLMGetDatavf(handle, engines.data(), 0, 2), 2);
                 EXPECT_EQ(engines, (std::array<float, 2>{2400.0f, 2350.5f}));
                 break;
             }
             case DataType::Bytes: {
-                xphost::SetBytes(dataref.path, "KJFK");
+                xphost::SetBytes(path, "KJFK");
                 char id[40];
                 EXPECT_EQ(XPLMGetDatab(handle, id, 0, sizeof id), 40);
                 EXPECT_STREQ(id, "KJFK");
@@ -146,6 +55,7 @@ TEST_F(DatarefReads, ReadsThroughTheHandleWhatTheHostHolds) {
             }
         }
     }
+    EXPECT_TRUE(xphost::Mismatches().empty());
 }
 
 TEST_F(DatarefReads, HandleIsTheSameForTheSamePathAndSurvivesReset) {

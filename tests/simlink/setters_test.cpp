@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "every_setter.h"
 #include "host_with_datarefs.h"
 #include "simlink/cockpit_setters.h"
 #include "simlink/datarefs.h"
@@ -190,27 +191,6 @@ const float FlightSnapshot::*const kWrittenFloats[] = {
     &FlightSnapshot::nav1_obs,     &FlightSnapshot::nav2_obs,    &FlightSnapshot::ap_heading,
     &FlightSnapshot::ap_alt_value, &FlightSnapshot::ap_vs_value, &FlightSnapshot::altimeter_setting,
 };
-
-void RunEverySetter() {
-    SetCom1(12280, 11800);
-    SetCom2(12150, 11910);
-    SetNav1(10970, 11110);
-    SetNav2(11470, 11390);
-    SetAdf(415, 1);
-    SetAdf(530, 2);
-    SetSquawk(7700);
-    SetObs(90, 1);
-    SetObs(180, 2);
-    SetApHeading(270);
-    SetApMaster(1);
-    SetApAlt(8500);
-    SetApAltLock(0);
-    SetApVs(-500);
-    SetApHdgLock(0);
-    SetApApproach(0);
-    SetApRev(1);
-    SetAltimeter(1013.25f);
-}
 
 TEST_F(SettersTest, SettersLeaveTheSnapshotAsTheLastRefreshLeftIt) {
     RefreshAndPublish();
