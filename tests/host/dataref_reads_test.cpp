@@ -12,6 +12,15 @@ using xphost::DataType;
 
 class DatarefReads : public FreshHost {};
 
+// A per-engine read of a twin, as the plugin makes it: elements 0 and 1.
+template <typename T>
+void ExpectTwoEngines(int (*read)(XPLMDataRef, T*, int, int), XPLMDataRef handle,
+                      const std::array<T, 2>& expected) {
+    std::array<T, 2> engines{};
+    EXPECT_EQ(read(handle, engines.data(), 0, 2), 2);
+    EXPECT_EQ(engines, expected);
+}
+
 // Every dataref of the catalog reads through its handle, with the accessor of its type, what the
 // host holds.
 TEST_F(DatarefReads, ReadsThroughTheHandleWhatTheHostHolds) {
@@ -32,20 +41,14 @@ TEST_F(DatarefReads, ReadsThroughTheHandleWhatTheHostHolds) {
                 xphost::SetDouble(path, -71.123456789012);
                 EXPECT_EQ(XPLMGetDatad(handle), -71.123456789012);
                 break;
-            case DataType::IntArray: {
+            case DataType::IntArray:
                 xphost::SetIntArray(path, {5, 2});
-                std::array<int, 2> engines{};
-                EXPECT_EQ(XPLMGetDatavi(handle, engines.data(), 0, 2), 2);
-                EXPECT_EQ(engines, (std::array<int, 2>{5, 2}));
+                ExpectTwoEngines<int>(XPLMGetDatavi, handle, {5, 2});
                 break;
-            }
-            case DataType::FloatArray: {
+            case DataType::FloatArray:
                 xphost::SetFloatArray(path, {2400.0f, 2350.5f});
-                std::array<float, 2> engines{};
-                EXPECT_EQ(XPLMGetDatavf(handle, engines.data(), 0, 2), 2);
-                EXPECT_EQ(engines, (std::array<float, 2>{2400.0f, 2350.5f}));
+                ExpectTwoEngines<float>(XPLMGetDatavf, handle, {2400.0f, 2350.5f});
                 break;
-            }
             case DataType::Bytes: {
                 xphost::SetBytes(path, "KJFK");
                 char id[40];
@@ -218,32 +221,27 @@ void CheckArrayReads(int size, Read read) {
     EXPECT_EQ(read(nullptr, 5, 1), size);
 }
 
-// 1, 2, 3, ... as CheckArrayReads expects them.
+// An int or float array of X-Plane's 16 elements holding 1, 2, 3, ..., read through the SDK.
 template <typename T>
-std::vector<T> CountingUp(int size) {
+void CheckSixteenElementReads(const char* path,
+                              void (*set)(const std::string&, const std::vector<T>&),
+                              int (*read)(XPLMDataRef, T*, int, int)) {
+    SCOPED_TRACE(path);
     std::vector<T> values;
-    for (int i = 1; i <= size; ++i) {
+    for (int i = 1; i <= 16; ++i) {
         values.push_back(T(i));
     }
-    return values;
+    set(path, values);
+    XPLMDataRef handle = XPLMFindDataRef(path);
+    CheckArrayReads<T>(
+        16, [handle, read](T* out, int offset, int max) { return read(handle, out, offset, max); });
 }
 
-TEST_F(DatarefReads, FloatArrayReadsCopyAtMostMaxFromOffset) {
-    const char* path = "sim/cockpit2/engine/indicators/prop_speed_rpm";
-    xphost::SetFloatArray(path, CountingUp<float>(16));
-    XPLMDataRef handle = XPLMFindDataRef(path);
-    CheckArrayReads<float>(16, [handle](float* out, int offset, int max) {
-        return XPLMGetDatavf(handle, out, offset, max);
-    });
-}
-
-TEST_F(DatarefReads, IntArrayReadsCopyAtMostMaxFromOffset) {
-    const char* path = "sim/aircraft/prop/acf_en_type";
-    xphost::SetIntArray(path, CountingUp<int>(16));
-    XPLMDataRef handle = XPLMFindDataRef(path);
-    CheckArrayReads<int>(16, [handle](int* out, int offset, int max) {
-        return XPLMGetDatavi(handle, out, offset, max);
-    });
+TEST_F(DatarefReads, IntAndFloatArrayReadsCopyAtMostMaxFromOffset) {
+    CheckSixteenElementReads<int>("sim/aircraft/prop/acf_en_type", xphost::SetIntArray,
+                                  XPLMGetDatavi);
+    CheckSixteenElementReads<float>("sim/cockpit2/engine/indicators/prop_speed_rpm",
+                                    xphost::SetFloatArray, XPLMGetDatavf);
 }
 
 TEST_F(DatarefReads, ByteReadsCopyAtMostMaxFromOffset) {
