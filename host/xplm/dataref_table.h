@@ -10,8 +10,8 @@
 
 namespace xphost::internal {
 
-// Guards every dataref's value. Lock order: this mutex before the journal's. Never held while
-// plugin code or an observer runs.
+// Guards every dataref's value. Lock order: this mutex before the journal's and the mismatch
+// record's. Never held while plugin code or an observer runs.
 std::mutex& DatarefMutex();
 
 // Any thread, no lock needed: the entries, their paths, types and access never change.
