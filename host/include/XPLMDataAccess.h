@@ -22,7 +22,9 @@ XPLM_API void XPLMSetDatai(XPLMDataRef inDataRef, int inValue);
 XPLM_API void XPLMSetDataf(XPLMDataRef inDataRef, float inValue);
 
 // Array reads: a null buffer asks for the array's size; otherwise at most inMax elements from
-// inOffset are copied and their count returned. A null handle gives 0 and leaves the buffer alone.
+// inOffset are copied and their count returned. A null handle or a type mismatch gives 0 and
+// leaves the buffer alone.
+XPLM_API int XPLMGetDatavi(XPLMDataRef inDataRef, int* outValues, int inOffset, int inMax);
 XPLM_API int XPLMGetDatavf(XPLMDataRef inDataRef, float* outValues, int inOffset, int inMax);
 XPLM_API int XPLMGetDatab(XPLMDataRef inDataRef, void* outValue, int inOffset, int inMaxBytes);
 

@@ -31,6 +31,9 @@ typedef void* XPLMCommandRef;
 
 // Null when the host has no command of that name.
 XPLM_API XPLMCommandRef XPLMFindCommand(const char* inName);
+
+// Runs the command once: its button pressed and released at once.
+XPLM_API void XPLMCommandOnce(XPLMCommandRef inCommand);
 #endif
 
 #ifdef __cplusplus

@@ -40,9 +40,10 @@ void RunMainLoop(int frames_per_second, const MainLoopParts& parts) {
         const Clock::time_point flight_loops_start = Clock::now();
         xphost::RunFrame(static_cast<float>(elapsed_s));
         parts.timing.Add(Clock::now() - flight_loops_start);
-        // Writes and log texts reach the output through the host's observers; its own lists,
-        // kept for tests, would only grow over a long session.
+        // Writes, commands and log texts reach the output through the host's observers; its own
+        // lists, kept for tests, would only grow over a long session.
         xphost::ClearJournal();
+        xphost::ClearCommandsRun();
         xphost::ClearLog();
 
         for (const std::string& line : parts.input.TakeLines()) {

@@ -10,6 +10,9 @@ constexpr char kAutopilotMode[] = "sim/cockpit/autopilot/autopilot_mode";
 constexpr char kAutopilotState[] = "sim/cockpit/autopilot/autopilot_state";
 constexpr char kAutopilotOn[] = "sim/cockpit2/autopilot/autopilot_on";
 constexpr int kModeOn = 2;
+constexpr char kBackCourseCommand[] = "sim/autopilot/back_course";
+constexpr char kBackCourseStatus[] = "sim/cockpit2/autopilot/backcourse_status";
+constexpr int kArmed = 1;
 
 // A button of the autopilot panel: its flag in autopilot_state, the cockpit2 dataref of its
 // mode and the value that mode takes when engaged.
@@ -51,6 +54,13 @@ void ApplyAutopilotLinks(Dataref& written) {
                 return;
             }
         }
+    }
+}
+
+void ApplyAutopilotCommand(const std::string& name) {
+    if (name == kBackCourseCommand) {
+        Dataref& status = RequireDataref(kBackCourseStatus, DataType::Int);
+        status.int_value = status.int_value == 0 ? kArmed : 0;
     }
 }
 

@@ -9,8 +9,8 @@
 namespace xphost::internal {
 
 // X-Plane 12's sizes: engine arrays have room for 16 engines, navaid identifiers 150 bytes.
-constexpr int kFloatArraySize = 16;
-constexpr int kByteArraySize = 150;
+constexpr int kEngineSlots = 16;
+constexpr int kNavaidIdBytes = 150;
 
 enum class Access { ReadOnly, Writable };
 
@@ -21,8 +21,9 @@ struct Dataref {
     int int_value = 0;                 // DataType::Int
     float float_value = 0;             // DataType::Float
     double double_value = 0;           // DataType::Double
-    std::vector<float> floats;         // DataType::FloatArray, kFloatArraySize elements
-    std::vector<unsigned char> bytes;  // DataType::Bytes, kByteArraySize bytes
+    std::vector<int> ints;             // DataType::IntArray, its X-Plane length
+    std::vector<float> floats;         // DataType::FloatArray, its X-Plane length
+    std::vector<unsigned char> bytes;  // DataType::Bytes, its X-Plane length
 };
 
 }  // namespace xphost::internal

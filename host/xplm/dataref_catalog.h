@@ -1,4 +1,5 @@
-// The datarefs the stand-in host knows, with their starting values.
+// The datarefs the stand-in host knows: X-Plane 12.1's own, each with the type and writability
+// X-Plane's dataref list gives it, and a starting value.
 #pragma once
 
 #include <vector>

@@ -11,16 +11,30 @@ namespace xphost {
 using internal::DatarefMutex;
 using internal::RequireDataref;
 
+namespace {
+
+// The values from element 0 on; the elements after them keep what they held.
+template <typename T>
+void StoreFromFirst(const std::string& path, const std::vector<T>& values, std::vector<T>& array) {
+    if (values.size() > array.size()) {
+        throw std::invalid_argument("more values than dataref " + path + " holds");
+    }
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    std::copy(values.begin(), values.end(), array.begin());
+}
+
+}  // namespace
+
 bool HasDataref(const std::string& path) {
     return internal::FindDataref(path) != nullptr;
 }
 
 DataType TypeOf(const std::string& path) {
-    const internal::Dataref* dataref = internal::FindDataref(path);
-    if (dataref == nullptr) {
-        throw std::invalid_argument("unknown dataref " + path);
-    }
-    return dataref->type;
+    return RequireDataref(path).type;
+}
+
+bool IsWritable(const std::string& path) {
+    return RequireDataref(path).access == internal::Access::Writable;
 }
 
 std::vector<std::string> DatarefPaths() {
@@ -49,13 +63,14 @@ void SetDouble(const std::string& path, double value) {
     dataref.double_value = value;
 }
 
+void SetIntArray(const std::string& path, const std::vector<int>& values) {
+    internal::Dataref& dataref = RequireDataref(path, DataType::IntArray);
+    StoreFromFirst(path, values, dataref.ints);
+}
+
 void SetFloatArray(const std::string& path, const std::vector<float>& values) {
     internal::Dataref& dataref = RequireDataref(path, DataType::FloatArray);
-    if (values.size() > dataref.floats.size()) {
-        throw std::invalid_argument("more values than dataref " + path + " holds");
-    }
-    std::lock_guard<std::mutex> lock(DatarefMutex());
-    std::copy(values.begin(), values.end(), dataref.floats.begin());
+    StoreFromFirst(path, values, dataref.floats);
 }
 
 void SetBytes(const std::string& path, const std::string& bytes) {
@@ -83,6 +98,12 @@ double GetDouble(const std::string& path) {
     const internal::Dataref& dataref = RequireDataref(path, DataType::Double);
     std::lock_guard<std::mutex> lock(DatarefMutex());
     return dataref.double_value;
+}
+
+std::vector<int> GetIntArray(const std::string& path) {
+    const internal::Dataref& dataref = RequireDataref(path, DataType::IntArray);
+    std::lock_guard<std::mutex> lock(DatarefMutex());
+    return dataref.ints;
 }
 
 std::vector<float> GetFloatArray(const std::string& path) {

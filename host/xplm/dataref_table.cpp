@@ -59,15 +59,20 @@ const std::vector<Dataref>& AllDatarefs() {
     return TheTable().current;
 }
 
-Dataref& RequireDataref(const std::string& path, DataType type) {
+Dataref& RequireDataref(const std::string& path) {
     Dataref* dataref = FindDataref(path);
     if (dataref == nullptr) {
         throw std::invalid_argument("unknown dataref " + path);
     }
-    if (dataref->type != type) {
+    return *dataref;
+}
+
+Dataref& RequireDataref(const std::string& path, DataType type) {
+    Dataref& dataref = RequireDataref(path);
+    if (dataref.type != type) {
         throw std::invalid_argument("dataref " + path + " is of another type");
     }
-    return *dataref;
+    return dataref;
 }
 
 void ResetDatarefs() {

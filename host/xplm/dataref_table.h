@@ -10,8 +10,8 @@
 
 namespace xphost::internal {
 
-// Guards every dataref's value. Lock order: this mutex before the journal's. Never held while
-// plugin code or an observer runs.
+// Guards every dataref's value. Lock order: this mutex before the journal's and the mismatch
+// record's. Never held while plugin code or an observer runs.
 std::mutex& DatarefMutex();
 
 // Any thread, no lock needed: the entries, their paths, types and access never change.
@@ -23,6 +23,7 @@ const std::vector<Dataref>& AllDatarefs();
 
 // Like FindDataref, but a path the host does not know, or one of another type, throws
 // std::invalid_argument naming the path.
+Dataref& RequireDataref(const std::string& path);
 Dataref& RequireDataref(const std::string& path, DataType type);
 
 // Main thread: every value back to its starting value.

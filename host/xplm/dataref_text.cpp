@@ -1,7 +1,6 @@
 // Datarefs as text, for twxpl-sim's datarefs file and console.
 #include <algorithm>
 #include <mutex>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -13,13 +12,15 @@ namespace xphost {
 
 namespace {
 
-// Comma-separated numbers, at most `capacity` of them, each one a valid float.
-bool ParseFloatList(std::string_view text, std::size_t capacity, std::vector<float>& values) {
-    std::vector<float> parsed;
+// Comma-separated numbers, at most `capacity` of them, each one accepted by `parse`.
+template <typename T>
+bool ParseList(std::string_view text, std::size_t capacity, bool (*parse)(std::string_view, T&),
+               std::vector<T>& values) {
+    std::vector<T> parsed;
     while (true) {
         const std::size_t comma = text.find(',');
-        float value = 0;
-        if (!internal::ParseFloat(text.substr(0, comma), value)) {
+        T value{};
+        if (!parse(text.substr(0, comma), value)) {
             return false;
         }
         parsed.push_back(value);
@@ -35,6 +36,23 @@ bool ParseFloatList(std::string_view text, std::size_t capacity, std::vector<flo
     return true;
 }
 
+// Every element, comma-separated.
+template <typename T>
+std::string ListText(const std::vector<T>& values, std::string (*text_of)(T)) {
+    std::string text;
+    for (T value : values) {
+        if (!text.empty()) {
+            text += ',';
+        }
+        text += text_of(value);
+    }
+    return text;
+}
+
+std::string IntText(int value) {
+    return std::to_string(value);
+}
+
 }  // namespace
 
 bool SetFromText(const std::string& path, const std::string& value) {
@@ -46,6 +64,7 @@ bool SetFromText(const std::string& path, const std::string& value) {
     int int_value = 0;
     float float_value = 0;
     double double_value = 0;
+    std::vector<int> ints;
     std::vector<float> floats;
     switch (dataref->type) {
         case DataType::Int:
@@ -63,8 +82,13 @@ bool SetFromText(const std::string& path, const std::string& value) {
                 return false;
             }
             break;
+        case DataType::IntArray:
+            if (!ParseList(value, dataref->ints.size(), internal::ParseInt, ints)) {
+                return false;
+            }
+            break;
         case DataType::FloatArray:
-            if (!ParseFloatList(value, dataref->floats.size(), floats)) {
+            if (!ParseList(value, dataref->floats.size(), internal::ParseFloat, floats)) {
                 return false;
             }
             break;
@@ -86,6 +110,9 @@ bool SetFromText(const std::string& path, const std::string& value) {
         case DataType::Double:
             dataref->double_value = double_value;
             break;
+        case DataType::IntArray:
+            std::copy(ints.begin(), ints.end(), dataref->ints.begin());
+            break;
         case DataType::FloatArray:
             std::copy(floats.begin(), floats.end(), dataref->floats.begin());
             break;
@@ -98,28 +125,19 @@ bool SetFromText(const std::string& path, const std::string& value) {
 }
 
 std::string GetAsText(const std::string& path) {
-    const internal::Dataref* dataref = internal::FindDataref(path);
-    if (dataref == nullptr) {
-        throw std::invalid_argument("unknown dataref " + path);
-    }
+    const internal::Dataref* dataref = &internal::RequireDataref(path);
     std::lock_guard<std::mutex> lock(internal::DatarefMutex());
     switch (dataref->type) {
         case DataType::Int:
-            return std::to_string(dataref->int_value);
+            return IntText(dataref->int_value);
         case DataType::Float:
             return internal::FloatText(dataref->float_value);
         case DataType::Double:
             return internal::DoubleText(dataref->double_value);
-        case DataType::FloatArray: {
-            std::string text;
-            for (float element : dataref->floats) {
-                if (!text.empty()) {
-                    text += ',';
-                }
-                text += internal::FloatText(element);
-            }
-            return text;
-        }
+        case DataType::IntArray:
+            return ListText(dataref->ints, IntText);
+        case DataType::FloatArray:
+            return ListText(dataref->floats, internal::FloatText);
         case DataType::Bytes: {
             const auto end = std::find(dataref->bytes.begin(), dataref->bytes.end(), 0);
             return std::string(dataref->bytes.begin(), end);

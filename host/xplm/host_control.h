@@ -2,8 +2,8 @@
 // behind the SDK calls. None of this is visible to the plugin, which only sees the SDK headers.
 //
 // Threads: everything here is meant for the host's main thread (the thread that called Reset()
-// last), except ViolationCount(), Violations(), Journal() and LogTexts(), which any thread may
-// read.
+// last), except ViolationCount(), Violations(), Mismatches(), Journal(), CommandsRun() and
+// LogTexts(), which any thread may read.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,8 @@
 namespace xphost {
 
 // Fresh host: every dataref back to its starting value, no menus, no flight loops, empty log,
-// speech, journal and violation lists, directory separator "/". The calling thread becomes the
-// host's main thread. The observers and the plugin path stay as they are.
+// speech, journal, command, mismatch and violation lists, directory separator "/". The calling
+// thread becomes the host's main thread. The observers and the plugin path stay as they are.
 void Reset();
 
 // Makes the calling thread the host's main thread without resetting anything. Until Reset() or
@@ -27,11 +27,13 @@ void AdoptMainThread();
 int ViolationCount();
 std::vector<std::string> Violations();
 
-enum class DataType { Int, Float, Double, FloatArray, Bytes };
+enum class DataType { Int, Float, Double, IntArray, FloatArray, Bytes };
 
-// Whether the host knows the path, and its type.
+// The datarefs the host knows are X-Plane 12.1's, each with X-Plane's type and writability.
+// TypeOf and IsWritable throw std::invalid_argument for a path the host does not know.
 bool HasDataref(const std::string& path);
 DataType TypeOf(const std::string& path);
+bool IsWritable(const std::string& path);  // whether X-Plane lets plugins write it
 std::vector<std::string> DatarefPaths();
 
 // Typed access by path; the host's own access, never journaled, never checked for the thread.
@@ -39,11 +41,13 @@ std::vector<std::string> DatarefPaths();
 void SetInt(const std::string& path, int value);
 void SetFloat(const std::string& path, float value);
 void SetDouble(const std::string& path, double value);
+void SetIntArray(const std::string& path, const std::vector<int>& values);      // from element 0
 void SetFloatArray(const std::string& path, const std::vector<float>& values);  // from element 0
 void SetBytes(const std::string& path, const std::string& bytes);  // from byte 0, rest zeroed
 int GetInt(const std::string& path);
 float GetFloat(const std::string& path);
 double GetDouble(const std::string& path);
+std::vector<int> GetIntArray(const std::string& path);      // the whole array
 std::vector<float> GetFloatArray(const std::string& path);  // the whole array
 std::string GetBytes(const std::string& path);              // the whole buffer, NULs included
 
@@ -55,15 +59,28 @@ std::string GetBytes(const std::string& path);              // the whole buffer,
 bool SetFromText(const std::string& path, const std::string& value);
 std::string GetAsText(const std::string& path);  // arrays comma-separated, bytes up to first NUL
 
-// Every write the plugin made through XPLMSetDatai / XPLMSetDataf, in order.
+// Every write the plugin made through XPLMSetDatai / XPLMSetDataf to a dataref of that type, in
+// order; a write to a dataref that X-Plane does not let plugins write is refused (nothing stored)
+// and journaled as such.
 struct JournalEntry {
     std::string path;
     bool is_float = false;
-    double value = 0;          // the int, or the float widened exactly
+    double value = 0;  // the int, or the float widened exactly
+    bool refused = false;
     std::string Text() const;  // "%d" for ints, shortest round-trip text for floats
 };
 std::vector<JournalEntry> Journal();
 void ClearJournal();
+
+// The name of every command the plugin ran through XPLMCommandOnce, in order.
+std::vector<std::string> CommandsRun();
+void ClearCommandsRun();
+
+// SDK calls that do not fit X-Plane 12's datarefs and commands, which X-Plane answers with 0, null
+// or nothing: an accessor of another type than the dataref's ("XPLMGetDatai on
+// sim/aircraft/prop/acf_en_type (int[16])") and a lookup of a name X-Plane does not have
+// ("XPLMFindDataRef of unknown sim/foo"). Each distinct call once, in the order first seen.
+std::vector<std::string> Mismatches();
 
 // Log texts in the order XPLMDebugString received them, one entry per call, and their
 // concatenation.
@@ -76,6 +93,7 @@ std::vector<std::string> Spoken();
 void OnLog(std::function<void(const std::string& text)> observer);
 void OnSpeak(std::function<void(const std::string& text)> observer);
 void OnWrite(std::function<void(const JournalEntry& entry)> observer);
+void OnCommand(std::function<void(const std::string& name)> observer);
 void OnViolation(std::function<void(const std::string& message)> observer);
 
 // The plugin file the host says it loaded (XPLMGetPluginInfo's file path), and the directory

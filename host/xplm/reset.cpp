@@ -2,14 +2,17 @@
 #include "xplm/host_control.h"
 #include "xplm/host_parts.h"
 #include "xplm/main_thread_check.h"
+#include "xplm/mismatches.h"
 
 namespace xphost {
 
 void Reset() {
     AdoptMainThread();
     internal::ClearViolations();
+    internal::ClearMismatches();
     internal::ResetDatarefs();
     ClearJournal();
+    ClearCommandsRun();
     internal::ResetLogAndSpeech();
     internal::ResetMenus();
     internal::ResetFlightLoops();

@@ -1,6 +1,4 @@
-// The SDK's version query and command lookup.
-#include <cstring>
-
+// The SDK's version query.
 #include "XPLMUtilities.h"
 #include "xplm/host_control.h"
 #include "xplm/main_thread_check.h"
@@ -9,15 +7,6 @@ namespace {
 
 // X-Plane itself, as opposed to another application built on the SDK.
 constexpr XPLMHostApplicationID kHostXPlane = 1;
-
-// The commands the host knows; an entry's address is its stable XPLMCommandRef.
-struct Command {
-    const char* name;
-};
-
-Command commands[] = {
-    {"sim/autopilot/heading"},
-};
 
 }  // namespace
 
@@ -32,17 +21,4 @@ void XPLMGetVersions(int* outXPlaneVersion, int* outXPLMVersion, XPLMHostApplica
     if (outHostID != nullptr) {
         *outHostID = kHostXPlane;
     }
-}
-
-XPLMCommandRef XPLMFindCommand(const char* inName) {
-    xphost::internal::CheckMainThread("XPLMFindCommand");
-    if (inName == nullptr) {
-        return nullptr;
-    }
-    for (Command& command : commands) {
-        if (std::strcmp(command.name, inName) == 0) {
-            return &command;
-        }
-    }
-    return nullptr;
 }

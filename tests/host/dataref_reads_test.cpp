@@ -12,126 +12,45 @@ using xphost::DataType;
 
 class DatarefReads : public FreshHost {};
 
-struct PathType {
-    const char* path;
-    DataType type;
-};
-
-// Every dataref the plugin reads or writes, with the type it reads it as.
-const PathType kPluginDatarefs[] = {
-    {"sim/flightmodel/position/latitude", DataType::Double},
-    {"sim/flightmodel/position/longitude", DataType::Double},
-    {"sim/flightmodel/position/elevation", DataType::Double},
-    {"sim/flightmodel/position/indicated_airspeed", DataType::Float},
-    {"sim/flightmodel/position/groundspeed", DataType::Float},
-    {"sim/flightmodel/position/vh_ind_fpm", DataType::Float},
-    {"sim/flightmodel/position/theta", DataType::Float},
-    {"sim/flightmodel/position/phi", DataType::Float},
-    {"sim/flightmodel/position/magpsi", DataType::Float},
-    {"sim/cockpit/radios/com1_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/com1_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/com2_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/com2_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit2/gauges/indicators/wind_speed_kts", DataType::Float},
-    {"sim/cockpit2/gauges/indicators/wind_heading_deg_mag", DataType::Float},
-    {"sim/flightmodel/position/magnetic_variation", DataType::Float},
-    {"sim/cockpit/radios/nav1_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav1_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav2_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav2_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/adf1_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/adf2_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav1_dme_dist_m", DataType::Float},
-    {"sim/cockpit/radios/nav1_dme_speed_kts", DataType::Float},
-    {"sim/cockpit/radios/nav1_dme_time_secs", DataType::Float},
-    {"sim/cockpit/radios/nav2_dme_dist_m", DataType::Float},
-    {"sim/cockpit/radios/nav2_dme_speed_kts", DataType::Float},
-    {"sim/cockpit/radios/nav2_dme_time_secs", DataType::Float},
-    {"sim/cockpit2/autopilot/autopilot_on", DataType::Int},
-    {"sim/cockpit2/autopilot/altitude_mode", DataType::Int},
-    {"sim/cockpit2/autopilot/altitude_dial_ft", DataType::Float},
-    {"sim/cockpit2/autopilot/vvi_status", DataType::Int},
-    {"sim/cockpit2/autopilot/vvi_dial_fpm", DataType::Float},
-    {"sim/cockpit2/autopilot/heading_mode", DataType::Int},
-    {"sim/cockpit2/autopilot/heading_dial_deg_mag_pilot", DataType::Float},
-    {"sim/cockpit2/autopilot/approach_status", DataType::Int},
-    {"sim/cockpit2/autopilot/glideslope_status", DataType::Int},
-    {"sim/cockpit2/autopilot/backcourse_status", DataType::Int},
-    {"sim/cockpit2/autopilot/nav_status", DataType::Int},
-    {"sim/cockpit/switches/HSI_selector", DataType::Int},
-    {"sim/cockpit/radios/transponder_code", DataType::Int},
-    {"sim/cockpit2/radios/indicators/nav1_nav_id", DataType::Bytes},
-    {"sim/cockpit2/radios/indicators/nav2_nav_id", DataType::Bytes},
-    {"sim/cockpit2/radios/indicators/adf1_nav_id", DataType::Bytes},
-    {"sim/cockpit2/radios/indicators/adf2_nav_id", DataType::Bytes},
-    {"sim/cockpit/radios/adf1_dir_degt", DataType::Float},
-    {"sim/cockpit/radios/adf2_dir_degt", DataType::Float},
-    {"sim/cockpit/radios/nav1_dir_degt", DataType::Float},
-    {"sim/cockpit/radios/nav1_hdef_dot", DataType::Float},
-    {"sim/cockpit/radios/nav1_vdef_dot", DataType::Float},
-    {"sim/cockpit/radios/nav1_CDI", DataType::Int},
-    {"sim/cockpit/radios/nav1_obs_degm", DataType::Float},
-    {"sim/cockpit/radios/nav1_fromto", DataType::Int},
-    {"sim/cockpit/radios/nav1_course_degm", DataType::Float},
-    {"sim/cockpit/radios/nav2_dir_degt", DataType::Float},
-    {"sim/cockpit/radios/nav2_hdef_dot", DataType::Float},
-    {"sim/cockpit/radios/nav2_vdef_dot", DataType::Float},
-    {"sim/cockpit/radios/nav2_CDI", DataType::Int},
-    {"sim/cockpit/radios/nav2_obs_degm", DataType::Float},
-    {"sim/cockpit/radios/nav2_fromto", DataType::Int},
-    {"sim/cockpit/radios/nav2_course_degm", DataType::Float},
-    {"sim/cockpit2/radios/indicators/nav1_display_horizontal", DataType::Int},
-    {"sim/cockpit2/radios/indicators/nav2_display_horizontal", DataType::Int},
-    {"sim/aircraft/prop/acf_en_type", DataType::Int},
-    {"sim/aircraft/engine/acf_num_engines", DataType::Int},
-    {"sim/time/hobbs_time", DataType::Float},
-    {"sim/cockpit2/engine/indicators/prop_speed_rpm", DataType::FloatArray},
-    {"sim/cockpit2/gauges/indicators/altitude_ft_pilot", DataType::Float},
-    {"sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot", DataType::Float},
-    {"sim/weather/barometer_current_inhg", DataType::Float},
-    {"sim/cockpit2/gauges/indicators/slip_deg", DataType::Float},
-    {"sim/cockpit2/gauges/indicators/turn_rate_roll_deg_pilot", DataType::Float},
-    {"sim/cockpit2/engine/indicators/MPR_in_hg", DataType::FloatArray},
-    {"sim/cockpit2/engine/indicators/N1_percent", DataType::FloatArray},
-    {"sim/cockpit/autopilot/autopilot_mode", DataType::Int},
-    {"sim/cockpit/autopilot/autopilot_state", DataType::Int},
-};
-
-TEST_F(DatarefReads, KnowsEveryDatarefThePluginUsesWithItsType) {
-    for (const PathType& dataref : kPluginDatarefs) {
-        SCOPED_TRACE(dataref.path);
-        ASSERT_TRUE(xphost::HasDataref(dataref.path));
-        EXPECT_EQ(xphost::TypeOf(dataref.path), dataref.type);
-        EXPECT_NE(XPLMFindDataRef(dataref.path), nullptr);
-    }
+// A per-engine read of a twin, as the plugin makes it: elements 0 and 1.
+template <typename T>
+void ExpectTwoEngines(int (*read)(XPLMDataRef, T*, int, int), XPLMDataRef handle,
+                      const std::array<T, 2>& expected) {
+    std::array<T, 2> engines{};
+    EXPECT_EQ(read(handle, engines.data(), 0, 2), 2);
+    EXPECT_EQ(engines, expected);
 }
 
+// Every dataref of the catalog reads through its handle, with the accessor of its type, what the
+// host holds.
 TEST_F(DatarefReads, ReadsThroughTheHandleWhatTheHostHolds) {
-    for (const PathType& dataref : kPluginDatarefs) {
-        SCOPED_TRACE(dataref.path);
-        XPLMDataRef handle = XPLMFindDataRef(dataref.path);
-        switch (dataref.type) {
+    for (const std::string& path : xphost::DatarefPaths()) {
+        SCOPED_TRACE(path);
+        XPLMDataRef handle = XPLMFindDataRef(path.c_str());
+        ASSERT_NE(handle, nullptr);
+        switch (xphost::TypeOf(path)) {
             case DataType::Int:
-                xphost::SetInt(dataref.path, -4242);
+                xphost::SetInt(path, -4242);
                 EXPECT_EQ(XPLMGetDatai(handle), -4242);
                 break;
             case DataType::Float:
-                xphost::SetFloat(dataref.path, 12.75f);
+                xphost::SetFloat(path, 12.75f);
                 EXPECT_EQ(XPLMGetDataf(handle), 12.75f);
                 break;
             case DataType::Double:
-                xphost::SetDouble(dataref.path, -71.123456789012);
+                xphost::SetDouble(path, -71.123456789012);
                 EXPECT_EQ(XPLMGetDatad(handle), -71.123456789012);
                 break;
-            case DataType::FloatArray: {
-                xphost::SetFloatArray(dataref.path, {2400.0f, 2350.5f});
-                std::array<float, 2> engines{};
-                EXPECT_EQ(XPLMGetDatavf(handle, engines.data(), 0, 2), 2);
-                EXPECT_EQ(engines, (std::array<float, 2>{2400.0f, 2350.5f}));
+            case DataType::IntArray:
+                xphost::SetIntArray(path, {5, 2});
+                ExpectTwoEngines<int>(XPLMGetDatavi, handle, {5, 2});
                 break;
-            }
+            case DataType::FloatArray:
+                xphost::SetFloatArray(path, {2400.0f, 2350.5f});
+                ExpectTwoEngines<float>(XPLMGetDatavf, handle, {2400.0f, 2350.5f});
+                break;
             case DataType::Bytes: {
-                xphost::SetBytes(dataref.path, "KJFK");
+                xphost::SetBytes(path, "KJFK");
                 char id[40];
                 EXPECT_EQ(XPLMGetDatab(handle, id, 0, sizeof id), 40);
                 EXPECT_STREQ(id, "KJFK");
@@ -139,6 +58,7 @@ TEST_F(DatarefReads, ReadsThroughTheHandleWhatTheHostHolds) {
             }
         }
     }
+    EXPECT_TRUE(xphost::Mismatches().empty());
 }
 
 TEST_F(DatarefReads, HandleIsTheSameForTheSamePathAndSurvivesReset) {
@@ -151,7 +71,7 @@ TEST_F(DatarefReads, HandleIsTheSameForTheSamePathAndSurvivesReset) {
 
 TEST_F(DatarefReads, StartsAsATwinParkedWithTheAvionicsOn) {
     EXPECT_EQ(xphost::GetInt("sim/aircraft/engine/acf_num_engines"), 2);
-    EXPECT_EQ(xphost::GetInt("sim/aircraft/prop/acf_en_type"), 0);
+    EXPECT_EQ(xphost::GetIntArray("sim/aircraft/prop/acf_en_type"), std::vector<int>(16, 0));
     EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/transponder_code"), 1200);
     EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/nav1_freq_hz"), 11030);
     EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/adf1_freq_hz"), 362);
@@ -181,6 +101,9 @@ TEST_F(DatarefReads, UnknownPathsGiveNullHandles) {
         EXPECT_FALSE(xphost::HasDataref(path));
     }
     EXPECT_EQ(XPLMFindDataRef(nullptr), nullptr);
+    const std::vector<std::string> mismatches = xphost::Mismatches();
+    EXPECT_EQ(mismatches.size(), 5u);
+    EXPECT_EQ(mismatches[1], "XPLMFindDataRef of unknown sim/does/not/exist");
 }
 
 // A null handle and a pointer the host never handed out are read alike: 0, buffers untouched.
@@ -193,6 +116,10 @@ TEST_F(DatarefReads, HandlesTheHostDidNotGiveReadAsZero) {
         EXPECT_EQ(XPLMGetDatai(handle), 0);
         EXPECT_EQ(XPLMGetDataf(handle), 0.0f);
         EXPECT_EQ(XPLMGetDatad(handle), 0.0);
+        std::array<int, 4> ints{-1, -1, -1, -1};
+        EXPECT_EQ(XPLMGetDatavi(handle, ints.data(), 0, 4), 0);
+        EXPECT_EQ(XPLMGetDatavi(handle, nullptr, 0, 0), 0);
+        EXPECT_EQ(ints, (std::array<int, 4>{-1, -1, -1, -1}));
         std::array<float, 4> floats{-1.0f, -1.0f, -1.0f, -1.0f};
         EXPECT_EQ(XPLMGetDatavf(handle, floats.data(), 0, 4), 0);
         EXPECT_EQ(XPLMGetDatavf(handle, nullptr, 0, 0), 0);
@@ -203,36 +130,54 @@ TEST_F(DatarefReads, HandlesTheHostDidNotGiveReadAsZero) {
         EXPECT_STREQ(bytes, "abc");
     }
     EXPECT_EQ(foreign, 77);
+    EXPECT_TRUE(xphost::Mismatches().empty()) << "no dataref, so no type to mismatch";
 }
 
 TEST_F(DatarefReads, ReadOfAnotherTypeGivesZero) {
     XPLMDataRef int_ref = XPLMFindDataRef("sim/cockpit/radios/com1_freq_hz");
     XPLMDataRef float_ref = XPLMFindDataRef("sim/cockpit/radios/nav1_obs_degm");
     XPLMDataRef double_ref = XPLMFindDataRef("sim/flightmodel/position/latitude");
-    XPLMDataRef array_ref = XPLMFindDataRef("sim/cockpit2/engine/indicators/MPR_in_hg");
+    XPLMDataRef ints_ref = XPLMFindDataRef("sim/aircraft/prop/acf_en_type");
+    XPLMDataRef floats_ref = XPLMFindDataRef("sim/cockpit2/engine/indicators/MPR_in_hg");
     XPLMDataRef bytes_ref = XPLMFindDataRef("sim/cockpit2/radios/indicators/nav1_nav_id");
+    // Whatever the aircraft: an engine type read as a plain int is 0 in X-Plane 12.
+    xphost::SetIntArray("sim/aircraft/prop/acf_en_type", {5, 5});
 
-    for (XPLMDataRef handle : {float_ref, double_ref, array_ref, bytes_ref}) {
+    for (XPLMDataRef handle : {float_ref, double_ref, ints_ref, floats_ref, bytes_ref}) {
         EXPECT_EQ(XPLMGetDatai(handle), 0);
     }
-    for (XPLMDataRef handle : {int_ref, double_ref, array_ref, bytes_ref}) {
+    for (XPLMDataRef handle : {int_ref, double_ref, ints_ref, floats_ref, bytes_ref}) {
         EXPECT_EQ(XPLMGetDataf(handle), 0.0f);
     }
-    for (XPLMDataRef handle : {int_ref, float_ref, array_ref, bytes_ref}) {
+    for (XPLMDataRef handle : {int_ref, float_ref, ints_ref, floats_ref, bytes_ref}) {
         EXPECT_EQ(XPLMGetDatad(handle), 0.0);
     }
-    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, bytes_ref}) {
+    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, floats_ref, bytes_ref}) {
+        int ints[2] = {-1, -1};
+        EXPECT_EQ(XPLMGetDatavi(handle, nullptr, 0, 0), 0);
+        EXPECT_EQ(XPLMGetDatavi(handle, ints, 0, 2), 0);
+        EXPECT_EQ(ints[0], -1);
+    }
+    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, ints_ref, bytes_ref}) {
         float floats[2] = {-1.0f, -1.0f};
         EXPECT_EQ(XPLMGetDatavf(handle, nullptr, 0, 0), 0);
         EXPECT_EQ(XPLMGetDatavf(handle, floats, 0, 2), 0);
         EXPECT_EQ(floats[0], -1.0f);
     }
-    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, array_ref}) {
+    for (XPLMDataRef handle : {int_ref, float_ref, double_ref, ints_ref, floats_ref}) {
         char bytes[2] = {'z', '\0'};
         EXPECT_EQ(XPLMGetDatab(handle, nullptr, 0, 0), 0);
         EXPECT_EQ(XPLMGetDatab(handle, bytes, 0, 2), 0);
         EXPECT_EQ(bytes[0], 'z');
     }
+
+    // Every accessor on each of the five other types, each kept once however often it recurs.
+    XPLMGetDatai(ints_ref);
+    const std::vector<std::string> mismatches = xphost::Mismatches();
+    EXPECT_EQ(mismatches.size(), 30u);
+    EXPECT_EQ(mismatches[2], "XPLMGetDatai on sim/aircraft/prop/acf_en_type (int[16])");
+    EXPECT_EQ(mismatches.back(),
+              "XPLMGetDatab on sim/cockpit2/engine/indicators/MPR_in_hg (float[16])");
 }
 
 // An array read: offset and max as the caller gives them, and the count it must copy.
@@ -276,17 +221,27 @@ void CheckArrayReads(int size, Read read) {
     EXPECT_EQ(read(nullptr, 5, 1), size);
 }
 
-TEST_F(DatarefReads, FloatArrayReadsCopyAtMostMaxFromOffset) {
-    const char* path = "sim/cockpit2/engine/indicators/prop_speed_rpm";
-    std::vector<float> values(16);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = static_cast<float>(i + 1);
+// An int or float array of X-Plane's 16 elements holding 1, 2, 3, ..., read through the SDK.
+template <typename T>
+void CheckSixteenElementReads(const char* path,
+                              void (*set)(const std::string&, const std::vector<T>&),
+                              int (*read)(XPLMDataRef, T*, int, int)) {
+    SCOPED_TRACE(path);
+    std::vector<T> values;
+    for (int i = 1; i <= 16; ++i) {
+        values.push_back(T(i));
     }
-    xphost::SetFloatArray(path, values);
+    set(path, values);
     XPLMDataRef handle = XPLMFindDataRef(path);
-    CheckArrayReads<float>(16, [handle](float* out, int offset, int max) {
-        return XPLMGetDatavf(handle, out, offset, max);
-    });
+    CheckArrayReads<T>(
+        16, [handle, read](T* out, int offset, int max) { return read(handle, out, offset, max); });
+}
+
+TEST_F(DatarefReads, IntAndFloatArrayReadsCopyAtMostMaxFromOffset) {
+    CheckSixteenElementReads<int>("sim/aircraft/prop/acf_en_type", xphost::SetIntArray,
+                                  XPLMGetDatavi);
+    CheckSixteenElementReads<float>("sim/cockpit2/engine/indicators/prop_speed_rpm",
+                                    xphost::SetFloatArray, XPLMGetDatavf);
 }
 
 TEST_F(DatarefReads, ByteReadsCopyAtMostMaxFromOffset) {

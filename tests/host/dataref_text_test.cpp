@@ -13,6 +13,7 @@ class DatarefText : public FreshHost {};
 constexpr char kInt[] = "sim/cockpit/radios/com1_freq_hz";
 constexpr char kFloat[] = "sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot";
 constexpr char kDouble[] = "sim/flightmodel/position/latitude";
+constexpr char kIntArray[] = "sim/aircraft/prop/acf_en_type";
 constexpr char kArray[] = "sim/cockpit2/engine/indicators/prop_speed_rpm";
 constexpr char kBytes[] = "sim/cockpit2/radios/indicators/nav1_nav_id";
 
@@ -28,6 +29,7 @@ TEST_F(DatarefText, ShowsEachTypeInItsTextForm) {
     EXPECT_EQ(xphost::GetAsText(kInt), "12190");
     EXPECT_EQ(xphost::GetAsText(kFloat), "29.92");
     EXPECT_EQ(xphost::GetAsText(kDouble), "42.3656");
+    EXPECT_EQ(xphost::GetAsText(kIntArray), "0" + Zeros(15));
     EXPECT_EQ(xphost::GetAsText("sim/cockpit2/engine/indicators/MPR_in_hg"),
               "29.91,29.91" + Zeros(14));
     EXPECT_EQ(xphost::GetAsText(kBytes), "IBOS");
@@ -51,6 +53,10 @@ TEST_F(DatarefText, AcceptsTextsThatParseForTheType) {
         {kDouble, "-71.0096123456789", "-71.0096123456789"},
         {kDouble, "0.30000000000000004", "0.30000000000000004"},
         {kDouble, "0.1", "0.1"},
+        {kIntArray, "5", "5" + Zeros(15)},
+        {kIntArray, "5, -1", "5,-1" + Zeros(14)},
+        {kIntArray, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+         "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"},
         {kArray, "2500", "2500" + Zeros(15)},
         {kArray, "2500, 2450.5", "2500,2450.5" + Zeros(14)},
         {kArray, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
@@ -68,9 +74,15 @@ TEST_F(DatarefText, AcceptsTextsThatParseForTheType) {
 }
 
 TEST_F(DatarefText, ArrayTextKeepsTheElementsItDoesNotName) {
+    xphost::SetIntArray(kIntArray, {1, 2, 3, 4});
     xphost::SetFloatArray(kArray, {1, 2, 3, 4});
-    ASSERT_TRUE(xphost::SetFromText(kArray, "9,8"));
-    EXPECT_EQ(xphost::GetAsText(kArray), "9,8,3,4" + Zeros(12));
+    for (const char* path : {kIntArray, kArray}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(xphost::SetFromText(path, "9"));
+        EXPECT_EQ(xphost::GetAsText(path), "9,2,3,4" + Zeros(12));
+        ASSERT_TRUE(xphost::SetFromText(path, "9,8"));
+        EXPECT_EQ(xphost::GetAsText(path), "9,8,3,4" + Zeros(12));
+    }
 }
 
 TEST_F(DatarefText, ShorterByteTextClearsTheRestOfTheBuffer) {
@@ -102,6 +114,11 @@ TEST_F(DatarefText, RefusesTextsThatDoNotParseAndChangesNothing) {
         {kDouble, "1e309"},
         {kDouble, "NaN"},
         {kDouble, "42,5"},
+        {kIntArray, ""},
+        {kIntArray, "5.5"},
+        {kIntArray, "5,,2"},
+        {kIntArray, "2147483648"},
+        {kIntArray, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"},
         {kArray, ""},
         {kArray, "1,,2"},
         {kArray, "1,2,"},
@@ -145,20 +162,24 @@ TEST_F(DatarefText, TypedAccessRefusesUnknownPathsAndOtherTypes) {
     EXPECT_THROW(xphost::SetInt(kFloat, 1), std::invalid_argument);
     EXPECT_THROW(xphost::SetFloat(kInt, 1), std::invalid_argument);
     EXPECT_THROW(xphost::SetDouble(kFloat, 1), std::invalid_argument);
+    EXPECT_THROW(xphost::SetIntArray(kArray, {1}), std::invalid_argument);
     EXPECT_THROW(xphost::SetFloatArray(kBytes, {1}), std::invalid_argument);
     EXPECT_THROW(xphost::SetBytes(kArray, "x"), std::invalid_argument);
     EXPECT_THROW(xphost::GetInt(kDouble), std::invalid_argument);
     EXPECT_THROW(xphost::GetFloat(kInt), std::invalid_argument);
     EXPECT_THROW(xphost::GetDouble(kFloat), std::invalid_argument);
-    EXPECT_THROW(xphost::GetFloatArray(kInt), std::invalid_argument);
+    EXPECT_THROW(xphost::GetIntArray(kInt), std::invalid_argument);
+    EXPECT_THROW(xphost::GetFloatArray(kIntArray), std::invalid_argument);
     EXPECT_THROW(xphost::GetBytes(kArray), std::invalid_argument);
     EXPECT_EQ(xphost::GetInt(kInt), 12190);
 }
 
 TEST_F(DatarefText, TypedAccessRefusesMoreThanTheDatarefHolds) {
+    EXPECT_THROW(xphost::SetIntArray(kIntArray, std::vector<int>(17, 1)), std::invalid_argument);
     EXPECT_THROW(xphost::SetFloatArray(kArray, std::vector<float>(17, 1.0f)),
                  std::invalid_argument);
     EXPECT_THROW(xphost::SetBytes(kBytes, std::string(151, 'B')), std::invalid_argument);
+    EXPECT_EQ(xphost::GetIntArray(kIntArray), std::vector<int>(16, 0));
     EXPECT_EQ(xphost::GetFloatArray(kArray), std::vector<float>(16, 0.0f));
     EXPECT_EQ(xphost::GetAsText(kBytes), "IBOS");
 

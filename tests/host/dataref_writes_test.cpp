@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,48 +23,68 @@ void WriteFloat(const char* path, float value) {
 std::vector<std::string> JournalTexts() {
     std::vector<std::string> texts;
     for (const JournalEntry& entry : xphost::Journal()) {
-        texts.push_back(entry.path + " = " + entry.Text());
+        texts.push_back((entry.refused ? "refused " : "") + entry.path + " = " + entry.Text());
     }
     return texts;
 }
 
-// Everything the plugin writes, with its type: each must take the plugin's writes.
-const std::pair<const char*, DataType> kPluginWrites[] = {
-    {"sim/cockpit/radios/com1_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/com1_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/com2_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/com2_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav1_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav1_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav2_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/nav2_stdby_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/adf1_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/adf2_freq_hz", DataType::Int},
-    {"sim/cockpit/radios/transponder_code", DataType::Int},
-    {"sim/cockpit/radios/nav1_obs_degm", DataType::Float},
-    {"sim/cockpit/radios/nav2_obs_degm", DataType::Float},
-    {"sim/cockpit2/autopilot/heading_dial_deg_mag_pilot", DataType::Float},
-    {"sim/cockpit2/autopilot/altitude_dial_ft", DataType::Float},
-    {"sim/cockpit2/autopilot/vvi_dial_fpm", DataType::Float},
-    {"sim/cockpit2/autopilot/backcourse_status", DataType::Int},
-    {"sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot", DataType::Float},
-};
-
-TEST_F(DatarefWrites, EveryDatarefThePluginWritesTakesTheWrite) {
-    for (const auto& [path, type] : kPluginWrites) {
+// X-Plane's writability as the catalog has it for every int and float dataref, the types the SDK
+// writes: a writable one takes the write, a read-only one keeps its value; both are journaled.
+TEST_F(DatarefWrites, WritableDatarefsTakeTheWriteAndReadOnlyOnesRefuseIt) {
+    int writable = 0;
+    int read_only = 0;
+    for (const std::string& path : xphost::DatarefPaths()) {
+        const DataType type = xphost::TypeOf(path);
+        if (type != DataType::Int && type != DataType::Float) {
+            continue;
+        }
         SCOPED_TRACE(path);
+        const bool takes_writes = xphost::IsWritable(path);
+        (takes_writes ? writable : read_only) += 1;
+        const std::string before = xphost::GetAsText(path);
         xphost::ClearJournal();
         if (type == DataType::Int) {
-            WriteInt(path, 1);
-            EXPECT_EQ(xphost::GetInt(path), 1);
+            WriteInt(path.c_str(), 4321);
         } else {
-            WriteFloat(path, 1.5f);
-            EXPECT_EQ(xphost::GetFloat(path), 1.5f);
+            WriteFloat(path.c_str(), 43.25f);
         }
+        EXPECT_EQ(xphost::GetAsText(path),
+                  takes_writes ? (type == DataType::Int ? "4321" : "43.25") : before);
         ASSERT_EQ(xphost::Journal().size(), 1u);
         EXPECT_EQ(xphost::Journal()[0].path, path);
         EXPECT_EQ(xphost::Journal()[0].is_float, type == DataType::Float);
+        EXPECT_EQ(xphost::Journal()[0].refused, !takes_writes);
     }
+    EXPECT_GT(writable, 0);
+    EXPECT_GT(read_only, 0);
+}
+
+// A few of X-Plane 12.1's own facts that the plugin depends on.
+TEST_F(DatarefWrites, CatalogCarriesXPlanesTypesAndWritability) {
+    const struct {
+        const char* path;
+        DataType type;
+        bool writable;
+    } facts[] = {
+        {"sim/aircraft/prop/acf_en_type", DataType::IntArray, false},
+        {"sim/cockpit2/autopilot/backcourse_status", DataType::Int, false},
+        {"sim/cockpit2/autopilot/autopilot_on", DataType::Int, false},
+        {"sim/cockpit/autopilot/autopilot_state", DataType::Int, true},
+        {"sim/aircraft/engine/acf_num_engines", DataType::Int, true},
+        {"sim/cockpit2/engine/indicators/prop_speed_rpm", DataType::FloatArray, false},
+        {"sim/cockpit2/engine/indicators/N1_percent", DataType::FloatArray, true},
+        {"sim/cockpit2/radios/indicators/nav1_nav_id", DataType::Bytes, true},
+        {"sim/flightmodel/position/latitude", DataType::Double, false},
+    };
+    for (const auto& fact : facts) {
+        SCOPED_TRACE(fact.path);
+        EXPECT_EQ(xphost::TypeOf(fact.path), fact.type);
+        EXPECT_EQ(xphost::IsWritable(fact.path), fact.writable);
+    }
+    EXPECT_EQ(xphost::GetIntArray("sim/aircraft/prop/acf_en_type").size(), 16u);
+    EXPECT_EQ(xphost::GetFloatArray("sim/cockpit2/engine/indicators/N1_percent").size(), 16u);
+    EXPECT_EQ(xphost::GetBytes("sim/cockpit2/radios/indicators/nav1_nav_id").size(), 150u);
+    EXPECT_THROW(xphost::IsWritable("sim/unknown"), std::invalid_argument);
 }
 
 TEST_F(DatarefWrites, JournalKeepsTheWritesInOrderWithTheirText) {
@@ -112,9 +133,8 @@ TEST_F(DatarefWrites, EntryTextIsTheIntOrTheShortestFloatThatReadsBack) {
     }
 }
 
-TEST_F(DatarefWrites, ReadOnlyAndMistypedWritesAreIgnored) {
+TEST_F(DatarefWrites, ReadOnlyWritesAreRefusedAndMistypedOnesIgnored) {
     WriteFloat("sim/flightmodel/position/groundspeed", 50.0f);
-    WriteInt("sim/aircraft/engine/acf_num_engines", 4);
     WriteInt("sim/cockpit2/autopilot/autopilot_on", 1);
     WriteFloat("sim/cockpit/radios/com1_freq_hz", 12345.0f);
     WriteInt("sim/cockpit/radios/nav1_obs_degm", 90);
@@ -125,27 +145,41 @@ TEST_F(DatarefWrites, ReadOnlyAndMistypedWritesAreIgnored) {
     XPLMSetDataf(nullptr, 5.0f);
 
     EXPECT_EQ(xphost::GetFloat("sim/flightmodel/position/groundspeed"), 0.0f);
-    EXPECT_EQ(xphost::GetInt("sim/aircraft/engine/acf_num_engines"), 2);
     EXPECT_EQ(xphost::GetInt("sim/cockpit2/autopilot/autopilot_on"), 0);
     EXPECT_EQ(xphost::GetInt("sim/cockpit/radios/com1_freq_hz"), 12190);
     EXPECT_EQ(xphost::GetFloat("sim/cockpit/radios/nav1_obs_degm"), 35.0f);
     EXPECT_EQ(xphost::GetDouble("sim/flightmodel/position/latitude"), 42.3656);
     EXPECT_EQ(xphost::GetFloatArray("sim/cockpit2/engine/indicators/prop_speed_rpm")[0], 0.0f);
     EXPECT_EQ(xphost::GetAsText("sim/cockpit2/radios/indicators/nav1_nav_id"), "IBOS");
-    EXPECT_TRUE(xphost::Journal().empty());
+    // Only the writes of the dataref's own type reach the journal, refused.
+    EXPECT_EQ(JournalTexts(), (std::vector<std::string>{
+                                  "refused sim/flightmodel/position/groundspeed = 50",
+                                  "refused sim/cockpit2/autopilot/autopilot_on = 1",
+                              }));
+    EXPECT_EQ(xphost::Mismatches(),
+              (std::vector<std::string>{
+                  "XPLMSetDataf on sim/cockpit/radios/com1_freq_hz (int)",
+                  "XPLMSetDatai on sim/cockpit/radios/nav1_obs_degm (float)",
+                  "XPLMSetDatai on sim/flightmodel/position/latitude (double)",
+                  "XPLMSetDataf on sim/cockpit2/engine/indicators/prop_speed_rpm (float[16])",
+                  "XPLMSetDatai on sim/cockpit2/radios/indicators/nav1_nav_id (byte[150])",
+              }));
 }
 
 TEST_F(DatarefWrites, WriteObserverSeesTheJournaledWritesOnly) {
     std::vector<std::string> seen;
-    xphost::OnWrite([&seen](const JournalEntry& entry) { seen.push_back(entry.Text()); });
+    xphost::OnWrite([&seen](const JournalEntry& entry) {
+        seen.push_back((entry.refused ? "refused " : "") + entry.Text());
+    });
     WriteInt("sim/cockpit/radios/adf1_freq_hz", 375);
-    WriteInt("sim/aircraft/engine/acf_num_engines", 4);
+    WriteInt("sim/cockpit2/autopilot/backcourse_status", 1);
+    WriteInt("sim/cockpit/radios/nav2_obs_degm", 4);
     WriteFloat("sim/cockpit/radios/nav2_obs_degm", 90.0f);
-    EXPECT_EQ(seen, (std::vector<std::string>{"375", "90"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"375", "refused 1", "90"}));
 
     xphost::OnWrite({});
     WriteInt("sim/cockpit/radios/adf1_freq_hz", 376);
-    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 // The host's own writes are not the plugin's: they are not journaled.

@@ -15,6 +15,7 @@ class FreshHost : public ::testing::Test {
         xphost::OnLog({});
         xphost::OnSpeak({});
         xphost::OnWrite({});
+        xphost::OnCommand({});
         WatchViolations();
         xphost::SetPluginPath("");
     }

@@ -49,11 +49,14 @@ struct SdkCall {
 TEST_F(MainThreadCheck, EverySdkFunctionReportsACallFromAnotherThread) {
     const char* com1 = "sim/cockpit/radios/com1_freq_hz";
     XPLMDataRef com1_ref = XPLMFindDataRef(com1);
+    XPLMDataRef engine_type_ref = XPLMFindDataRef("sim/aircraft/prop/acf_en_type");
     XPLMDataRef rpm_ref = XPLMFindDataRef("sim/cockpit2/engine/indicators/prop_speed_rpm");
+    XPLMCommandRef back_course = XPLMFindCommand("sim/autopilot/back_course");
     XPLMDataRef id_ref = XPLMFindDataRef("sim/cockpit2/radios/indicators/nav1_nav_id");
     XPLMMenuID plugins = XPLMFindPluginsMenu();
     XPLMAppendMenuItem(plugins, "Item", nullptr, 1);
     const XPLMPluginID my_id = XPLMGetMyID();
+    int ints[2];
     float floats[2];
     char bytes[40];
     char path[256] = "/a/b";
@@ -65,6 +68,7 @@ TEST_F(MainThreadCheck, EverySdkFunctionReportsACallFromAnotherThread) {
         {"XPLMGetDatad", [&] { XPLMGetDatad(com1_ref); }},
         {"XPLMSetDatai", [&] { XPLMSetDatai(com1_ref, 12300); }},
         {"XPLMSetDataf", [&] { XPLMSetDataf(com1_ref, 1.0f); }},
+        {"XPLMGetDatavi", [&] { XPLMGetDatavi(engine_type_ref, ints, 0, 2); }},
         {"XPLMGetDatavf", [&] { XPLMGetDatavf(rpm_ref, floats, 0, 2); }},
         {"XPLMGetDatab", [&] { XPLMGetDatab(id_ref, bytes, 0, 40); }},
         {"XPLMDebugString", [] { XPLMDebugString("TW: worker\n"); }},
@@ -73,6 +77,7 @@ TEST_F(MainThreadCheck, EverySdkFunctionReportsACallFromAnotherThread) {
         {"XPLMExtractFileAndPath", [&] { XPLMExtractFileAndPath(path); }},
         {"XPLMGetDirectorySeparator", [] { XPLMGetDirectorySeparator(); }},
         {"XPLMFindCommand", [] { XPLMFindCommand("sim/autopilot/heading"); }},
+        {"XPLMCommandOnce", [&] { XPLMCommandOnce(back_course); }},
         {"XPLMFindPluginsMenu", [] { XPLMFindPluginsMenu(); }},
         {"XPLMAppendMenuItem", [&] { XPLMAppendMenuItem(plugins, "Worker", nullptr, 1); }},
         {"XPLMCreateMenu", [&] { XPLMCreateMenu("Worker", plugins, 0, nullptr, nullptr); }},

@@ -59,16 +59,6 @@ TEST_F(Utilities, VersionsFillEveryOutputThatIsNotNull) {
     }
 }
 
-TEST_F(Utilities, FindsTheHeadingCommandOnly) {
-    XPLMCommandRef heading = XPLMFindCommand("sim/autopilot/heading");
-    EXPECT_NE(heading, nullptr);
-    EXPECT_EQ(XPLMFindCommand("sim/autopilot/heading"), heading);
-    EXPECT_EQ(XPLMFindCommand("sim/autopilot/heading_up"), nullptr);
-    EXPECT_EQ(XPLMFindCommand("sim/autopilot/headin"), nullptr);
-    EXPECT_EQ(XPLMFindCommand(""), nullptr);
-    EXPECT_EQ(XPLMFindCommand(nullptr), nullptr);
-}
-
 TEST_F(Utilities, DirectorySeparatorIsSlashUntilSetAndAfterReset) {
     const char* native = XPLMGetDirectorySeparator();
     EXPECT_STREQ(native, "/");

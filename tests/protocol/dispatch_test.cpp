@@ -87,6 +87,7 @@ struct MethodCase {
     std::vector<Write> writes;
     RecordOf record;
     bool refreshed;  // the record shows the simulator after the write
+    std::vector<std::string> commands = {};
 };
 
 TEST_F(DispatchTest, EveryMethodReadsWritesAndAnswersItsRecord) {
@@ -169,8 +170,9 @@ TEST_F(DispatchTest, EveryMethodReadsWritesAndAnswersItsRecord) {
         {"SET_AP_HDG_HOLD()", {{kState, 2}}, kAp, true},
         {"SET_AP_HDG_HOLD(x)", {{kState, 2}}, kAp, true},
         {"SET_AP_APP_HOLD(1)", {{kState, 256}}, kAp, true},
-        {"SET_AP_REV_HOLD(7)", {{"sim/cockpit2/autopilot/backcourse_status", 1}}, kAp, true},
-        {"SET_AP_REV_HOLD(0)", {{"sim/cockpit2/autopilot/backcourse_status", 0}}, kAp, true},
+        // Back course starts off: on presses its button, off finds nothing to do.
+        {"SET_AP_REV_HOLD(7)", {}, kAp, true, {"sim/autopilot/back_course"}},
+        {"SET_AP_REV_HOLD(0)", {}, kAp, true},
         {"SET_ALTIMETER(1013.25)",
          {{"sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot", 1013.25f / 33.86f}},
          kDefault,
@@ -188,6 +190,7 @@ TEST_F(DispatchTest, EveryMethodReadsWritesAndAnswersItsRecord) {
         const std::string record =
             get_response(get_query_method(c.query), c.query, current, settings);
         EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(xphost::CommandsRun(), c.commands);
         EXPECT_EQ(record, c.record(c.refreshed ? Refreshed() : current));
         EXPECT_THAT(xphost::LogTexts(), IsEmpty());
     }

@@ -1,5 +1,6 @@
 // The cockpit setters as the stand-in host records them: each setter's writes with their exact
-// paths, types, values and order, and that a setter leaves the flight snapshot alone.
+// paths, types, values and order, back course by its command, and that a setter leaves the flight
+// snapshot alone.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "every_setter.h"
 #include "host_with_datarefs.h"
 #include "simlink/cockpit_setters.h"
+#include "simlink/datarefs.h"
 #include "simlink/flight_snapshot.h"
 #include "simlink/snapshot_exchange.h"
 #include "xplm/host_control.h"
@@ -17,6 +20,7 @@ namespace {
 
 constexpr char kAutopilotMode[] = "sim/cockpit/autopilot/autopilot_mode";
 constexpr char kAutopilotState[] = "sim/cockpit/autopilot/autopilot_state";
+constexpr char kBackCourseStatus[] = "sim/cockpit2/autopilot/backcourse_status";
 
 struct Write {
     const char* path;
@@ -107,15 +111,8 @@ TEST_F(SettersTest, EachSetterMakesExactlyItsWritesInOrder) {
         {"SetApHdgLock(1)", [] { SetApHdgLock(1); }, {{kAutopilotState, false, 2}}},
         {"SetApApproach(0)", [] { SetApApproach(0); }, {{kAutopilotState, false, 256}}},
         {"SetApApproach(1)", [] { SetApApproach(1); }, {{kAutopilotState, false, 256}}},
-        {"SetApRev(7)",
-         [] { SetApRev(7); },
-         {{"sim/cockpit2/autopilot/backcourse_status", false, 1}}},
-        {"SetApRev(0)",
-         [] { SetApRev(0); },
-         {{"sim/cockpit2/autopilot/backcourse_status", false, 0}}},
-        {"SetApRev(-1)",
-         [] { SetApRev(-1); },
-         {{"sim/cockpit2/autopilot/backcourse_status", false, 1}}},
+        // Back course is read-only in X-Plane: its setter runs a command instead of writing.
+        {"SetApRev(7)", [] { SetApRev(7); }, {}},
         // Hectopascals to inches of mercury, divided in single precision by 33.86f.
         {"SetAltimeter(1013.25f)",
          [] { SetAltimeter(1013.25f); },
@@ -143,6 +140,44 @@ TEST_F(SettersTest, TheFlagSetterLooksTheAutopilotStateUpOnEveryCall) {
               Described({{kAutopilotState, false, 2}, {kAutopilotState, false, 2}}));
 }
 
+// The back-course command runs exactly when the status is not already as asked: 0 is off, any
+// other value on, and a captured back course counts as on.
+TEST_F(SettersTest, BackCourseIsPressedOnlyWhenItsStatusDiffersFromTheRequest) {
+    const struct {
+        int status;
+        int on;
+        bool pressed;
+        int status_after;
+    } cases[] = {
+        {0, 1, true, 1},  {0, 7, true, 1}, {0, -1, true, 1}, {0, 0, false, 0},
+        {1, 1, false, 1}, {1, 0, true, 0}, {2, 5, false, 2}, {2, 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("status " + std::to_string(c.status) + ", SetApRev(" + std::to_string(c.on) +
+                     ")");
+        xphost::Reset();
+        xphost::SetInt(kBackCourseStatus, c.status);
+        SetApRev(c.on);
+        EXPECT_EQ(xphost::CommandsRun(), c.pressed
+                                             ? std::vector<std::string>{"sim/autopilot/back_course"}
+                                             : std::vector<std::string>{});
+        EXPECT_EQ(xphost::GetInt(kBackCourseStatus), c.status_after);
+        EXPECT_TRUE(xphost::Journal().empty());
+    }
+}
+
+// Without the command (a simulator that lacks it) the setter does nothing rather than hand the
+// SDK a null command.
+TEST_F(SettersTest, BackCourseWithoutItsCommandDoesNothing) {
+    const XPLMCommandRef found = command_ap_back_course;
+    ASSERT_NE(found, nullptr);
+    command_ap_back_course = nullptr;
+    SetApRev(1);
+    command_ap_back_course = found;
+    EXPECT_TRUE(xphost::CommandsRun().empty());
+    EXPECT_EQ(xphost::GetInt(kBackCourseStatus), 0);
+}
+
 // The snapshot values the setters' datarefs feed.
 const int FlightSnapshot::*const kWrittenInts[] = {
     &FlightSnapshot::com1,         &FlightSnapshot::com1_standby, &FlightSnapshot::com2,
@@ -156,27 +191,6 @@ const float FlightSnapshot::*const kWrittenFloats[] = {
     &FlightSnapshot::nav1_obs,     &FlightSnapshot::nav2_obs,    &FlightSnapshot::ap_heading,
     &FlightSnapshot::ap_alt_value, &FlightSnapshot::ap_vs_value, &FlightSnapshot::altimeter_setting,
 };
-
-void RunEverySetter() {
-    SetCom1(12280, 11800);
-    SetCom2(12150, 11910);
-    SetNav1(10970, 11110);
-    SetNav2(11470, 11390);
-    SetAdf(415, 1);
-    SetAdf(530, 2);
-    SetSquawk(7700);
-    SetObs(90, 1);
-    SetObs(180, 2);
-    SetApHeading(270);
-    SetApMaster(1);
-    SetApAlt(8500);
-    SetApAltLock(0);
-    SetApVs(-500);
-    SetApHdgLock(0);
-    SetApApproach(0);
-    SetApRev(1);
-    SetAltimeter(1013.25f);
-}
 
 TEST_F(SettersTest, SettersLeaveTheSnapshotAsTheLastRefreshLeftIt) {
     RefreshAndPublish();

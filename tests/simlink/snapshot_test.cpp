@@ -123,7 +123,6 @@ const Row<int> kIntRows[] = {
      35},
     {"sim/cockpit2/radios/indicators/nav2_display_horizontal", 36, &FlightSnapshot::nav2_has_signal,
      36},
-    {"sim/aircraft/prop/acf_en_type", 8, &FlightSnapshot::engine_type, 8},
     {"sim/aircraft/engine/acf_num_engines", 2, &FlightSnapshot::engine_count, 2},
 };
 
@@ -137,6 +136,8 @@ TEST_F(SnapshotTest, EveryValueComesFromItsDatarefConverted) {
     for (const auto& row : kIntRows) {
         xphost::SetInt(row.path, row.host_value);
     }
+    // X-Plane 12 keeps an engine type per engine: the first engine's is the aircraft's.
+    xphost::SetIntArray("sim/aircraft/prop/acf_en_type", {8, 3});
     xphost::SetFloatArray("sim/cockpit2/engine/indicators/prop_speed_rpm", {1700.0f, 1650.5f});
     xphost::SetFloatArray("sim/cockpit2/engine/indicators/MPR_in_hg", {24.56f, 24.48f});
     xphost::SetFloatArray("sim/cockpit2/engine/indicators/N1_percent", {97.5f, 96.0f});
@@ -156,6 +157,7 @@ TEST_F(SnapshotTest, EveryValueComesFromItsDatarefConverted) {
     for (const auto& row : kIntRows) {
         EXPECT_EQ(s.*row.member, row.expected) << row.path;
     }
+    EXPECT_EQ(s.engine_type, 8);
     // The propeller speeds feed both engine_rpm and eng_rotor_rpm.
     EXPECT_EQ(std::vector<float>(s.engine_rpm, s.engine_rpm + 2),
               std::vector<float>({1700.0f, 1650.5f}));

@@ -1,6 +1,7 @@
 #include "simlink/cockpit_setters.h"
 
 #include "XPLMDataAccess.h"
+#include "XPLMUtilities.h"
 #include "simlink/datarefs.h"
 #include "simlink/units.h"
 
@@ -85,8 +86,14 @@ void SetApApproach(int) {
     PressAutopilotButton(kApproachFlag);
 }
 
+// The back-course status is read-only in X-Plane 12, and its command toggles: pressed only when
+// the status (0 off, 1 armed, 2 captured) differs from what is asked, so that on arms it and off
+// clears it whatever it was. A missing command must not reach the SDK, which does not check it.
 void SetApRev(int on) {
-    XPLMSetDatai(g_ap_rev_hold, on != 0 ? 1 : 0);
+    const bool engaged = XPLMGetDatai(g_ap_rev_hold) != 0;
+    if (engaged != (on != 0) && command_ap_back_course != nullptr) {
+        XPLMCommandOnce(command_ap_back_course);
+    }
 }
 
 void SetAltimeter(float hectopascals) {

@@ -1,5 +1,7 @@
-// The plugin's only writes to the cockpit. Arguments are in the simulator's own units and go to
-// it unchecked; only receiver numbers are tested. Main thread only: every setter calls the SDK.
+// The plugin's only actions on the cockpit: dataref writes, and for back course, which X-Plane
+// does not let plugins write, its button's command. Arguments are in the simulator's own units and
+// go to it unchecked; only receiver numbers are tested. Main thread only: every setter calls the
+// SDK.
 #pragma once
 
 void SetCom1(int active, int standby);
@@ -16,5 +18,5 @@ void SetApAltLock(int unused);
 void SetApVs(int vertical_speed_fpm);
 void SetApHdgLock(int unused);
 void SetApApproach(int unused);
-void SetApRev(int on);
+void SetApRev(int on);  // presses back course when its status is not already as asked
 void SetAltimeter(float hectopascals);

@@ -9,7 +9,7 @@
 XPLMDataRef g_com1, g_com1_standby, g_com2, g_com2_standby, g_nav1, g_nav1_standby, g_nav2,
     g_nav2_standby, g_adf1, g_adf2, g_ap_alt_value, g_ap_vs_value, g_ap_heading, g_ap_rev_hold,
     g_transponder, g_nav1_obs, g_nav2_obs, g_altimeter_setting;
-XPLMCommandRef command_ap_hdg_lock;
+XPLMCommandRef command_ap_hdg_lock, command_ap_back_course;
 
 namespace {
 
@@ -35,6 +35,14 @@ int Times10(int host_value) {
     return static_cast<int>(std::clamp<long long>(host_value * 10LL, INT_MIN, INT_MAX));
 }
 
+// Element 0 of an int array, such as the first engine's entry of a per-engine dataref; 0 when
+// the host has no such array.
+int FirstElement(XPLMDataRef handle) {
+    int first = 0;
+    XPLMGetDatavi(handle, &first, 0, 1);
+    return first;
+}
+
 void ReadIdentifier(XPLMDataRef handle, char (&identifier)[kIdentifierBytes]) {
     XPLMGetDatab(handle, identifier, 0, kIdentifierBytes);
 }
@@ -48,6 +56,7 @@ void BindDatarefs() {
     } else {
         Log("command_ap_hdg_lock is null!");
     }
+    command_ap_back_course = XPLMFindCommand("sim/autopilot/back_course");
     g_latitude = XPLMFindDataRef("sim/flightmodel/position/latitude");
     g_longitude = XPLMFindDataRef("sim/flightmodel/position/longitude");
     g_altitude = XPLMFindDataRef("sim/flightmodel/position/elevation");
@@ -192,7 +201,8 @@ void UpdateFlightVars(FlightSnapshot& s) {
     s.nav2_radial = XPLMGetDataf(g_nav2_radial);
     s.nav1_has_signal = XPLMGetDatai(g_nav1_has_signal);
     s.nav2_has_signal = XPLMGetDatai(g_nav2_has_signal);
-    s.engine_type = XPLMGetDatai(g_engine_type);
+    // X-Plane 12 keeps the engine type per engine; the apps show the first engine's.
+    s.engine_type = FirstElement(g_engine_type);
     s.engine_count = XPLMGetDatai(g_engine_count);
     s.engine1_et = XPLMGetDataf(g_engine_et) / 3600.0f;
     s.engine2_et = XPLMGetDataf(g_engine_et) / 3600.0f;
