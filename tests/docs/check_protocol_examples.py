@@ -17,22 +17,16 @@ usage: check_protocol_examples.py TWXPL_SIM PLUGIN_FILE DOCUMENT DISPATCH_SOURCE
 import hashlib
 import os
 import re
-import shutil
-import signal
 import socket
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from sim_process import Failure, Simulator  # noqa: E402
 
 DEFAULT_SECRET = "cupOfCheer"
-SERVER_WAIT_S = 20
 FREEZE_S = 6  # longer than the plugin's 3 s wait for the main thread
 REPLY_TIMEOUT_S = 15
-
-
-class Failure(Exception):
-    pass
 
 
 def fenced_blocks(markdown):
@@ -91,12 +85,6 @@ def check_walkthrough(markdown, examples):
                       f"first example's signature")
 
 
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
 def exchange(port, request_line):
     request = f"{request_line}\r\nHost: 127.0.0.1:{port}\r\n\r\n".encode()
     with socket.create_connection(("127.0.0.1", port), timeout=REPLY_TIMEOUT_S) as connection:
@@ -105,77 +93,6 @@ def exchange(port, request_line):
         while chunk := connection.recv(65536):
             received += chunk
     return received
-
-
-class Simulator:
-    """twxpl-sim with the plugin copied into a folder of its own, started with the server running
-    on a free port; always stopped."""
-
-    def __init__(self, sim, plugin, datarefs, work):
-        folder = os.path.join(work, "Tarnwing")
-        os.makedirs(os.path.join(folder, "64"))
-        self.plugin = os.path.join(folder, "64", os.path.basename(plugin))
-        shutil.copy(plugin, self.plugin)
-        self.ini = os.path.join(folder, "twxpl.ini")
-        self.datarefs = os.path.join(work, "examples.datarefs")
-        with open(self.datarefs, "w") as file:
-            file.write(datarefs)
-        self.sim = sim
-        self.output_path = os.path.join(work, "sim.out")
-        self.process = None
-
-    def output(self):
-        with open(self.output_path, errors="replace") as file:
-            return file.read()
-
-    def start(self):
-        for _ in range(3):
-            self.port = free_port()
-            with open(self.ini, "w") as file:
-                file.write(f"server_port={self.port}\n")
-            self.output_file = open(self.output_path, "w")
-            self.process = subprocess.Popen(
-                [self.sim, "--plugin", self.plugin, "--datarefs", self.datarefs, "--start",
-                 "--still"],
-                stdin=subprocess.PIPE, stdout=self.output_file, stderr=subprocess.STDOUT)
-            if self.wait_for("TW: Server started", "TW: Server could not start") == 0:
-                return
-            self.kill()
-        raise Failure("the server could not start on three free ports in a row")
-
-    def wait_for(self, *texts, count=1, seconds=SERVER_WAIT_S):
-        """The index of the first of the texts that shows in the output `count` times."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            output = self.output()
-            for index, text in enumerate(texts):
-                if output.count(text) >= count:
-                    return index
-            if self.process.poll() is not None:
-                raise Failure(f"twxpl-sim ended (status {self.process.returncode})")
-            time.sleep(0.05)
-        raise Failure(f"none of {texts!r} within {seconds} s")
-
-    def command(self, line):
-        self.process.stdin.write((line + "\n").encode())
-        self.process.stdin.flush()
-
-    def stop(self):
-        self.process.send_signal(signal.SIGTERM)
-        try:
-            status = self.process.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            raise Failure("twxpl-sim did not exit within 15 s of SIGTERM")
-        if status != 0:
-            raise Failure(f"twxpl-sim exited with status {status} after SIGTERM")
-
-    def kill(self):
-        if self.process is None:
-            return
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        self.output_file.close()
 
 
 def run_examples(simulator, examples):
@@ -208,7 +125,10 @@ def main(sim, plugin, document, dispatch_source):
     datarefs, examples = read_document(markdown)
     check_walkthrough(markdown, examples)
     with tempfile.TemporaryDirectory() as work:
-        simulator = Simulator(sim, plugin, datarefs, work)
+        datarefs_file = os.path.join(work, "examples.datarefs")
+        with open(datarefs_file, "w") as file:
+            file.write(datarefs)
+        simulator = Simulator(sim, plugin, work, ["--datarefs", datarefs_file])
         try:
             simulator.start()
             run_examples(simulator, examples)

@@ -1,0 +1,88 @@
+"""twxpl-sim run by a Python test: the plugin copied into a plugin folder of its own, the server
+started on a free port, the output kept in a file, the console fed a line at a time, and the
+process always ended."""
+
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import time
+
+SERVER_WAIT_S = 20
+
+
+class Failure(Exception):
+    pass
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class Simulator:
+    def __init__(self, sim, plugin, work, arguments=()):
+        folder = os.path.join(work, "Tarnwing")
+        os.makedirs(os.path.join(folder, "64"))
+        self.plugin = os.path.join(folder, "64", os.path.basename(plugin))
+        shutil.copy(plugin, self.plugin)
+        self.ini = os.path.join(folder, "twxpl.ini")
+        self.sim = sim
+        self.arguments = list(arguments)
+        self.output_path = os.path.join(work, "sim.out")
+        self.process = None
+
+    def output(self):
+        with open(self.output_path, errors="replace") as file:
+            return file.read()
+
+    def start(self):
+        """twxpl-sim --start --still with the given arguments, once the server listens."""
+        for _ in range(3):
+            self.port = free_port()
+            with open(self.ini, "w") as file:
+                file.write(f"server_port={self.port}\n")
+            self.output_file = open(self.output_path, "w")
+            self.process = subprocess.Popen(
+                [self.sim, "--plugin", self.plugin, "--start", "--still"] + self.arguments,
+                stdin=subprocess.PIPE, stdout=self.output_file, stderr=subprocess.STDOUT)
+            if self.wait_for("TW: Server started", "TW: Server could not start") == 0:
+                return
+            self.kill()
+        raise Failure("the server could not start on three free ports in a row")
+
+    def wait_for(self, *texts, count=1, seconds=SERVER_WAIT_S):
+        """The index of the first of the texts that shows in the output `count` times."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            output = self.output()
+            for index, text in enumerate(texts):
+                if output.count(text) >= count:
+                    return index
+            if self.process.poll() is not None:
+                raise Failure(f"twxpl-sim ended (status {self.process.returncode})")
+            time.sleep(0.05)
+        raise Failure(f"none of {texts!r} within {seconds} s")
+
+    def command(self, line):
+        self.process.stdin.write((line + "\n").encode())
+        self.process.stdin.flush()
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            status = self.process.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("twxpl-sim did not exit within 15 s of SIGTERM")
+        if status != 0:
+            raise Failure(f"twxpl-sim exited with status {status} after SIGTERM")
+
+    def kill(self):
+        if self.process is None:
+            return
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.output_file.close()
