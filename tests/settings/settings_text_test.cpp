@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "process_locale.h"
+#include "settings/client_ranges.h"
 #include "xplm/host_control.h"
 
 namespace {
@@ -194,6 +195,120 @@ TEST(SettingsText, NumbersReadTheSameUnderADecimalCommaLocale) {
               512.5f);
     EXPECT_EQ(ReadSettingsText("r22_prop_design_rpm=512,5\n", kDefaults).r22_prop_design_rpm,
               530.0f);
+}
+
+struct SwitchCase {
+    std::string text;
+    bool autostart;
+    bool read_only;
+    std::vector<std::string> allowed;
+    std::vector<std::string> log;
+};
+
+TEST(SettingsText, ReadsTheSwitchesAndTheAllowedClients) {
+    const SwitchCase cases[] = {
+        {"autostart=1\nread_only=yes\n",
+         true,
+         true,
+         {},
+         {"TW: autostart: on\n", "TW: read_only: on\n"}},
+        {"autostart=TRUE\nread_only=Off\n",
+         true,
+         false,
+         {},
+         {"TW: autostart: on\n", "TW: read_only: off\n"}},
+        {"autostart=maybe\nread_only=2\n",
+         false,
+         false,
+         {},
+         {"TW: twxpl.ini line 1: autostart is \"maybe\", not 1 or 0; keeping off\n",
+          "TW: twxpl.ini line 2: read_only is \"2\", not 1 or 0; keeping off\n"}},
+        {"allowed_clients = 192.168.1.0/24, 10.0.0.7\n",
+         false,
+         false,
+         {"192.168.1.0/24", "10.0.0.7"},
+         {"TW: allowed clients: 192.168.1.0/24, 10.0.0.7\n"}},
+        {"allowed_clients=192.168.1.0/33\n",
+         false,
+         false,
+         {},
+         {"TW: twxpl.ini line 1: allowed_clients \"192.168.1.0/33\" is not a list of IPv4 "
+          "addresses or ranges such as 192.168.1.0/24; keeping the clients allowed before\n"}},
+        {"allowed_clients=10.0.0.1\nallowed_clients=\n",
+         false,
+         false,
+         {},
+         {"TW: allowed clients: 10.0.0.1\n", "TW: allowed clients: any\n"}},
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        xphost::ClearLog();
+        const Settings read = ReadSettingsText(c.text, kDefaults);
+        EXPECT_EQ(read.autostart, c.autostart);
+        EXPECT_EQ(read.read_only, c.read_only);
+        EXPECT_EQ(read.allowed_clients, c.allowed);
+        EXPECT_EQ(xphost::LogTexts(), c.log);
+    }
+}
+
+TEST(ClientRanges, TakesIPv4AddressesAndRangesOnly) {
+    const std::pair<std::string, std::vector<std::string>> good[] = {
+        {"192.168.1.0/24", {"192.168.1.0/24"}},
+        {"127.0.0.1", {"127.0.0.1"}},
+        {" 10.0.0.0/8 ,\t172.16.0.1/32 ", {"10.0.0.0/8", "172.16.0.1/32"}},
+        {"0.0.0.0/0", {"0.0.0.0/0"}},
+    };
+    for (const auto& [text, ranges] : good) {
+        EXPECT_EQ(ParseClientRanges(text), ranges) << text;
+    }
+    const std::string bad[] = {"",
+                               "192.168.1",
+                               "192.168.1.256",
+                               "1.2.3.4.5",
+                               "1.2.3.4/",
+                               "1.2.3.4/33",
+                               "1.2.3.4/-1",
+                               "1..3.4",
+                               "a.b.c.d",
+                               "1.2.3.4,",
+                               "::1",
+                               "1.2.3.4 5",
+                               "+1.2.3.4",
+                               "1.2.3.4/24,-0.0.0.0/0",
+                               "0001.2.3.4"};
+    for (const std::string& text : bad) {
+        EXPECT_EQ(ParseClientRanges(text), std::nullopt) << text;
+    }
+}
+
+struct RewriteCase {
+    const char* what;
+    std::string before;
+    std::string after;
+};
+
+TEST(SettingsText, SettingOneKeyKeepsEveryOtherByteOfTheFile) {
+    const RewriteCase cases[] = {
+        {"the key's value is replaced", "server_port=1234\nautostart=0\n# mine\n",
+         "server_port=1234\nautostart=1\n# mine\n"},
+        {"Windows line ends and blanks stay", "a=b\r\n  autostart = off  \r\n; note\r\n",
+         "a=b\r\n  autostart = 1  \r\n; note\r\n"},
+        {"a missing key is added as the last line, ending as the others",
+         "\xEF\xBB\xBFserver_port=1234\r\n", "\xEF\xBB\xBFserver_port=1234\r\nautostart=1\r\n"},
+        {"a last line without a line end gets one first", "server_port=1234",
+         "server_port=1234\nautostart=1\n"},
+        {"the last of a repeated key is the one that counts", "autostart=0\nautostart=0\n",
+         "autostart=0\nautostart=1\n"},
+        {"an empty value", "autostart=\n", "autostart=1\n"},
+        {"a commented-out key is not the key", "# autostart=0\n", "# autostart=0\nautostart=1\n"},
+        {"old Mac line ends", "a=b\rautostart=0\r", "a=b\rautostart=1\r"},
+        {"an empty file", "", "autostart=1\n"},
+    };
+    for (const RewriteCase& c : cases) {
+        EXPECT_EQ(WithSetting(c.before, "autostart", "1"), c.after) << c.what;
+        EXPECT_TRUE(ReadSettingsText(WithSetting(c.before, "autostart", "1"), kDefaults).autostart)
+            << c.what;
+    }
 }
 
 }  // namespace

@@ -1,26 +1,137 @@
 #include "settings/settings_text.h"
 
+#include <cctype>
+#include <optional>
 #include <string_view>
 
+#include "settings/client_ranges.h"
 #include "support/log.h"
 #include "support/text.h"
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kBlanks[] = " \t";
-
-std::string_view Trimmed(std::string_view text) {
-    const std::string_view::size_type first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 bool IsComment(std::string_view line) {
     return line.front() == '#' || line.front() == ';';
 }
+
+bool SameLetters(std::string_view text, const char* word) {
+    std::size_t i = 0;
+    for (; i < text.size() && word[i] != '\0'; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) {
+            return false;
+        }
+    }
+    return i == text.size() && word[i] == '\0';
+}
+
+// "1", "yes", "true", "on" or "0", "no", "false", "off", in any letter case.
+std::optional<bool> Switch(std::string_view value) {
+    for (const char* on : {"1", "yes", "true", "on"}) {
+        if (SameLetters(value, on)) {
+            return true;
+        }
+    }
+    for (const char* off : {"0", "no", "false", "off"}) {
+        if (SameLetters(value, off)) {
+            return false;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* OnOff(bool on) {
+    return on ? "on" : "off";
+}
+
+// Each key's reading: takes a usable value into the settings and logs it, or logs with the line
+// number why the value cannot be used and leaves the setting as it was.
+using Reading = void (*)(const std::string& value, int number, Settings& settings);
+
+void ReadPort(const std::string& value, int number, Settings& settings) {
+    if (value.empty()) {
+        Log("TW: twxpl.ini line %d: server_port is empty, keeping %s\n", number,
+            settings.server_port.c_str());
+        return;
+    }
+    Log("TW: server port: %s\n", value.c_str());
+    settings.server_port = value;
+}
+
+void ReadRpm(const std::string& value, int number, Settings& settings) {
+    Log("TW: r22_prop_design_rpm: %s\n", value.c_str());
+    try {
+        const float rpm = str2float(value);
+        if (rpm > 0) {
+            settings.r22_prop_design_rpm = rpm;
+            return;
+        }
+    } catch (const ConversionError&) {
+    }
+    Log("TW: twxpl.ini line %d: r22_prop_design_rpm is not a positive number, keeping %.1f\n",
+        number, double{settings.r22_prop_design_rpm});
+}
+
+void ReadSecret(const std::string& value, int number, Settings& settings) {
+    if (value.empty()) {
+        Log("TW: twxpl.ini line %d: signature_secret is empty, keeping the previous secret\n",
+            number);
+        return;
+    }
+    settings.signature_secret = value;
+    Log("TW: signature secret read from the settings file\n");
+}
+
+void ReadSwitch(const char* key, bool& setting, const std::string& value, int number) {
+    const std::optional<bool> on = Switch(value);
+    if (!on) {
+        Log("TW: twxpl.ini line %d: %s is \"%s\", not 1 or 0; keeping %s\n", number, key,
+            value.c_str(), OnOff(setting));
+        return;
+    }
+    setting = *on;
+    Log("TW: %s: %s\n", key, OnOff(setting));
+}
+
+void ReadAutostart(const std::string& value, int number, Settings& settings) {
+    ReadSwitch("autostart", settings.autostart, value, number);
+}
+
+void ReadReadOnly(const std::string& value, int number, Settings& settings) {
+    ReadSwitch("read_only", settings.read_only, value, number);
+}
+
+void ReadAllowedClients(const std::string& value, int number, Settings& settings) {
+    if (value.empty()) {
+        settings.allowed_clients.clear();
+        Log("TW: allowed clients: any\n");
+        return;
+    }
+    std::optional<std::vector<std::string>> ranges = ParseClientRanges(value);
+    if (!ranges) {
+        Log("TW: twxpl.ini line %d: allowed_clients \"%s\" is not a list of IPv4 addresses or "
+            "ranges such as 192.168.1.0/24; keeping the clients allowed before\n",
+            number, value.c_str());
+        return;
+    }
+    settings.allowed_clients = std::move(*ranges);
+    Log("TW: allowed clients: %s\n", value.c_str());
+}
+
+struct Key {
+    const char* name;
+    Reading read;
+};
+
+constexpr Key kKeys[] = {
+    {"server_port", ReadPort},
+    {"r22_prop_design_rpm", ReadRpm},
+    {"signature_secret", ReadSecret},
+    {"autostart", ReadAutostart},
+    {"allowed_clients", ReadAllowedClients},
+    {"read_only", ReadReadOnly},
+};
 
 // One line of the file, its number counted from 1.
 void ApplyLine(std::string_view line, int number, Settings& settings) {
@@ -29,7 +140,7 @@ void ApplyLine(std::string_view line, int number, Settings& settings) {
         Log("TW: twxpl.ini line %d is not key=value, ignored\n", number);
         return;
     }
-    const std::string key(Trimmed(line.substr(0, equals)));
+    const std::string key(TrimBlanks(line.substr(0, equals)));
     std::string_view rest = line.substr(equals + 1);
     const std::string_view::size_type second_equals = rest.find('=');
     if (second_equals != std::string_view::npos) {
@@ -37,62 +148,75 @@ void ApplyLine(std::string_view line, int number, Settings& settings) {
             number, key.c_str());
         rest = rest.substr(0, second_equals);
     }
-    const std::string value(Trimmed(rest));
-
-    if (key == "server_port") {
-        if (value.empty()) {
-            Log("TW: twxpl.ini line %d: server_port is empty, keeping %s\n", number,
-                settings.server_port.c_str());
+    for (const Key& known : kKeys) {
+        if (key == known.name) {
+            known.read(std::string(TrimBlanks(rest)), number, settings);
             return;
         }
-        Log("TW: server port: %s\n", value.c_str());
-        settings.server_port = value;
-    } else if (key == "r22_prop_design_rpm") {
-        Log("TW: r22_prop_design_rpm: %s\n", value.c_str());
-        try {
-            const float rpm = str2float(value);
-            if (rpm > 0) {
-                settings.r22_prop_design_rpm = rpm;
-                return;
-            }
-        } catch (const ConversionError&) {
-        }
-        Log("TW: twxpl.ini line %d: r22_prop_design_rpm is not a positive number, keeping %.1f\n",
-            number, double{settings.r22_prop_design_rpm});
-    } else if (key == "signature_secret") {
-        if (value.empty()) {
-            Log("TW: twxpl.ini line %d: signature_secret is empty, keeping the previous secret\n",
-                number);
-            return;
-        }
-        settings.signature_secret = value;
-        Log("TW: signature secret read from the settings file\n");
-    } else {
-        Log("TW: twxpl.ini line %d: unknown key \"%s\", ignored\n", number, key.c_str());
     }
+    Log("TW: twxpl.ini line %d: unknown key \"%s\", ignored\n", number, key.c_str());
+}
+
+// Calls visit(line, number) for each line of the text, without its line end and the blanks at its
+// ends, `line` a view into `text`. A line ends at "\n", "\r\n" or a lone "\r" (old Mac editors).
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    for (int number = 1; !text.empty(); ++number) {
+        const std::string_view::size_type end = text.find_first_of("\r\n");
+        visit(TrimBlanks(text.substr(0, end)), number);
+        std::string_view::size_type next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end != std::string_view::npos && text[end] == '\r' && next < text.size() &&
+            text[next] == '\n') {
+            ++next;
+        }
+        text.remove_prefix(next);
+    }
+}
+
+// The line end the text uses, "\n" for a text that has none.
+std::string_view LineEnd(std::string_view text) {
+    const std::string_view::size_type first = text.find_first_of("\r\n");
+    if (first == std::string_view::npos || text[first] == '\n') {
+        return "\n";
+    }
+    return text.substr(first + 1, 1) == "\n" ? "\r\n" : "\r";
 }
 
 }  // namespace
 
 Settings ReadSettingsText(const std::string& text, const Settings& current) {
     Settings settings = current;
-    std::string_view rest = text;
-    if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        rest.remove_prefix(kByteOrderMark.size());
-    }
-    for (int number = 1; !rest.empty(); ++number) {
-        // A line ends at "\n", "\r\n" or a lone "\r" (old Mac editors).
-        const std::string_view::size_type end = rest.find_first_of("\r\n");
-        const std::string_view line = Trimmed(rest.substr(0, end));
-        std::string_view::size_type next = end == std::string_view::npos ? rest.size() : end + 1;
-        if (end != std::string_view::npos && rest[end] == '\r' && next < rest.size() &&
-            rest[next] == '\n') {
-            ++next;
-        }
-        rest.remove_prefix(next);
+    ForEachLine(text, [&](std::string_view line, int number) {
         if (!line.empty() && !IsComment(line)) {
             ApplyLine(line, number, settings);
         }
-    }
+    });
     return settings;
+}
+
+std::string WithSetting(const std::string& text, const std::string& key, const std::string& value) {
+    // Where the value of the last line setting the key stands: that line is the one that counts.
+    std::string_view found;
+    ForEachLine(text, [&](std::string_view line, int) {
+        const std::string_view::size_type equals = line.find('=');
+        if (!line.empty() && !IsComment(line) && equals != std::string_view::npos &&
+            TrimBlanks(line.substr(0, equals)) == key) {
+            const std::string_view rest = line.substr(equals + 1);
+            const std::string_view old_value = TrimBlanks(rest);
+            found = old_value.empty() ? rest.substr(0, 0) : old_value;
+        }
+    });
+    if (found.data() != nullptr) {
+        const std::size_t at = static_cast<std::size_t>(found.data() - text.data());
+        return text.substr(0, at) + value + text.substr(at + found.size());
+    }
+    std::string extended = text;
+    const std::string_view line_end = LineEnd(text);
+    if (!extended.empty() && extended.back() != '\n' && extended.back() != '\r') {
+        extended += line_end;
+    }
+    return extended + key + "=" + value + std::string(line_end);
 }

@@ -11,3 +11,8 @@
 // its value there. Logs each setting it takes (never the secret's value), and, with its line
 // number, each line it cannot use, whose key then keeps its value.
 Settings ReadSettingsText(const std::string& text, const Settings& current);
+
+// Any thread. The text with `key` set to `value`: the value of the last line that sets the key
+// (the one that counts) is replaced, and every other byte stays as it was; without such a line,
+// "key=value" becomes the last line, ending as the text's lines end.
+std::string WithSetting(const std::string& text, const std::string& key, const std::string& value);

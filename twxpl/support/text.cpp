@@ -86,6 +86,15 @@ std::string ssprintf(const char* format, ...) {
     return result;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+    constexpr char kBlanks[] = " \t";
+    const std::string_view::size_type first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 std::vector<std::string> split(const std::string& text, const std::string& delimiter) {
     std::vector<std::string> pieces;
     if (text.empty()) {

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/printf_format.h"
@@ -32,6 +33,9 @@ float str2float(const std::string& s);
 // printf into a new string, always with "." as the decimal point whatever the process locale.
 // Throws FormatError.
 std::string ssprintf(const char* format, ...) TWXPL_PRINTF_FORMAT(1, 2);
+
+// The text without the blanks (spaces and tabs) at its ends.
+std::string_view TrimBlanks(std::string_view text);
 
 // Splits on the whole delimiter text (n occurrences give n + 1 pieces, empty pieces kept); an empty
 // delimiter splits on white space and yields no empty pieces; an empty text gives no pieces.
