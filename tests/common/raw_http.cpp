@@ -10,9 +10,16 @@
 
 namespace testhttp {
 
-int Connect(int port) {
+int Connect(int port, const std::string& from) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
+        return -1;
+    }
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    if (inet_pton(AF_INET, from.c_str(), &source.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        close(fd);
         return -1;
     }
     sockaddr_in address{};
@@ -64,9 +71,10 @@ void Parse(Reply& reply) {
 
 }  // namespace
 
-Reply Exchange(int port, const std::string& request, std::chrono::milliseconds timeout) {
+Reply Exchange(int port, const std::string& request, std::chrono::milliseconds timeout,
+               const std::string& from) {
     Reply reply;
-    const int fd = Connect(port);
+    const int fd = Connect(port, from);
     if (fd < 0) {
         return reply;
     }

@@ -16,9 +16,9 @@ struct Reply {
     std::string body;         // everything after the empty line
 };
 
-// A TCP connection to 127.0.0.1:`port`: its socket, or -1 when it could not be made. The caller
-// closes it.
-int Connect(int port);
+// A TCP connection to 127.0.0.1:`port`, from the loopback address `from` (any of 127.0.0.0/8):
+// its socket, or -1 when it could not be made. The caller closes it.
+int Connect(int port, const std::string& from = "127.0.0.1");
 
 // Sends all of `text` on a connection from Connect; false when the connection failed.
 bool SendText(int fd, const std::string& text);
@@ -28,7 +28,8 @@ void CloseConnection(int fd);
 
 // Sends `request` as is and reads until the server closes or `timeout` passes.
 Reply Exchange(int port, const std::string& request,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000),
+               const std::string& from = "127.0.0.1");
 
 // "GET <target> HTTP/1.1" with a Host header.
 Reply Get(int port, const std::string& target,

@@ -21,6 +21,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -268,6 +269,65 @@ TEST_F(ServerTest, ManyClientsMixingReadsAndWritesEachWriteOnce) {
     for (const auto& [code, count] : writes) {
         EXPECT_EQ(count, 1) << "code " << code;
     }
+}
+
+TEST_F(ServerTest, OnlyTheAllowedClientsMayConnect) {
+    plugin.Choose("Stop server");
+    plugin.WriteSettings("server_port=" + std::to_string(plugin.port()) +
+                         "\nallowed_clients=127.0.0.1, 10.0.0.0/8\n");
+    plugin.Choose("Start server");
+    const std::string request = "GET /?TESTCONN() HTTP/1.1\r\nHost: x\r\n\r\n";
+    EXPECT_EQ(plugin
+                  .WithFrames(
+                      [&] { return testhttp::Exchange(plugin.port(), request, 10s, "127.0.0.1"); })
+                  .status,
+              200);
+    const testhttp::Reply stranger = plugin.WithFrames(
+        [&] { return testhttp::Exchange(plugin.port(), request, 10s, "127.0.0.2"); });
+    EXPECT_EQ(stranger.raw, "") << "the library closes a connection it does not allow";
+
+    plugin.Choose("Stop server");
+    plugin.WriteSettings("server_port=" + std::to_string(plugin.port()) + "\nallowed_clients=\n");
+    plugin.Choose("Start server");
+    EXPECT_EQ(plugin
+                  .WithFrames(
+                      [&] { return testhttp::Exchange(plugin.port(), request, 10s, "127.0.0.2"); })
+                  .status,
+              200)
+        << "an empty list lets everyone connect again";
+}
+
+TEST_F(ServerTest, ReadOnlyAnswersEveryWriteWithoutWritingAndSaysSoOncePerClient) {
+    plugin.Choose("Stop server");
+    plugin.WriteSettings("server_port=" + std::to_string(plugin.port()) + "\nread_only=1\n");
+    plugin.Choose("Start server");
+    xphost::ClearLog();
+    const auto get_from = [&](const std::string& query, const std::string& from) {
+        return plugin.WithFrames([&] {
+            return testhttp::Exchange(plugin.port(),
+                                      "GET /?" + query + " HTTP/1.1\r\nHost: x\r\n\r\n", 10s, from);
+        });
+    };
+    const testhttp::Reply squawk = get_from("SET_SQUAWK(7003)", "127.0.0.1");
+    EXPECT_THAT(squawk.body, StartsWith("SET_SQUAWK;;ok;"));
+    EXPECT_TRUE(SignatureVerifies(squawk.body));
+    EXPECT_THAT(get_from("SET_COM2(121500,118000)", "127.0.0.1").body,
+                StartsWith("SET_COM2;" + get_default_response(PublishedSnapshot())));
+    get_from("SET_AP_ALT(5000)", "127.0.0.3");
+    EXPECT_EQ(get_from("UPDAP()", "127.0.0.3").status, 200);
+    xphost::RunFrame();
+    EXPECT_TRUE(xphost::Journal().empty()) << "a write went through in read-only mode";
+    std::vector<std::string> notices;
+    for (const std::string& text : xphost::LogTexts()) {
+        if (text.find("read_only") != std::string::npos) {
+            notices.push_back(text);
+        }
+    }
+    EXPECT_THAT(notices, ::testing::ElementsAre(
+                             "TW: read_only is on: SET_SQUAWK and every other SET_ method from "
+                             "127.0.0.1 write nothing\n",
+                             "TW: read_only is on: SET_AP_ALT and every other SET_ method from "
+                             "127.0.0.3 write nothing\n"));
 }
 
 class TakenPortTest : public ::testing::Test {

@@ -173,6 +173,11 @@ bool IsReadOnlyMethod(const std::string& method_name) {
     return method != nullptr && method->action == nullptr;
 }
 
+bool IsWriteMethod(const std::string& method_name) {
+    const Method* method = FindMethod(method_name);
+    return method != nullptr && method->action != nullptr;
+}
+
 std::string get_response(const std::string& method_name, const std::string& query,
                          const FlightSnapshot& current, const Settings& settings,
                          WritePermission writes) {

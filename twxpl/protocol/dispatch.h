@@ -27,3 +27,6 @@ std::string get_response(const std::string& method, const std::string& query,
 // Any thread. True for a method of the table that writes nothing: its record depends only on
 // the snapshot it is built from (and the settings, which do not change while the server runs).
 bool IsReadOnlyMethod(const std::string& method);
+
+// Any thread. True for a method of the table that acts on the cockpit (the SET_ methods).
+bool IsWriteMethod(const std::string& method);

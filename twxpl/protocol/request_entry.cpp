@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr std::size_t kAddressesRemembered = 256;
+
 // Each worker keeps the last read body it signed: until the main thread publishes again, the same
 // query is answered with the same bytes. The library's workers are new threads at every start, so
 // nothing kept here outlives the settings it was signed with.
@@ -47,13 +49,13 @@ std::string SignedBody(const std::string& query, const Publication& current,
     const std::string body =
         ssprintf("%s;%s;ok;%s", method.c_str(), record.c_str(),
                  get_validated_hash(method, record, settings.signature_secret).c_str());
-    if (writes == WritePermission::Allowed && IsReadOnlyMethod(method)) {
+    if (IsReadOnlyMethod(method)) {
         last_read_body = {current.generation, query, body};
     }
     return body;
 }
 
-void Answer(mg_connection* conn, const mg_request_info& request, const ServingState& state) {
+void Answer(mg_connection* conn, const mg_request_info& request, ServingState& state) {
     if (std::strcmp(request.request_method, "OPTIONS") == 0) {
         Send(conn, OptionsReply());
         return;
@@ -75,10 +77,16 @@ void Answer(mg_connection* conn, const mg_request_info& request, const ServingSt
         Send(conn, FramedReply(kSignedReply, last_read_body.body, body_sent));
         return;
     }
-    Send(conn, FramedReply(kSignedReply,
-                           SignedBody(query, LatestPublication(), state.settings,
-                                      head ? WritePermission::Refused : WritePermission::Allowed),
-                           body_sent));
+    const std::string method = get_query_method(query);
+    if (state.settings.read_only && IsWriteMethod(method) && state.FirstFrom(request.remote_addr)) {
+        Log("TW: read_only is on: %s and every other SET_ method from %s write nothing\n",
+            method.c_str(), request.remote_addr);
+    }
+    const WritePermission writes =
+        head || state.settings.read_only ? WritePermission::Refused : WritePermission::Allowed;
+    Send(conn,
+         FramedReply(kSignedReply, SignedBody(query, LatestPublication(), state.settings, writes),
+                     body_sent));
 }
 
 // Counts the requests inside the plugin, so that a stop lets their replies leave first.
@@ -94,6 +102,11 @@ class Inside {
 };
 
 }  // namespace
+
+bool ServingState::FirstFrom(const std::string& address) {
+    std::lock_guard<std::mutex> lock(addresses_mutex_);
+    return addresses_seen_.size() < kAddressesRemembered && addresses_seen_.insert(address).second;
+}
 
 int begin_request_handler(mg_connection* conn) {
     const mg_request_info& request = *mg_get_request_info(conn);

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "XPLMUtilities.h"
 #include "protocol/request_entry.h"
@@ -82,6 +84,15 @@ void LogListeningPorts() {
     }
 }
 
+// The library's list of who may connect: everyone else is turned away as the connection is made.
+std::string AccessControlList(const std::vector<std::string>& allowed_clients) {
+    std::string list;
+    for (const std::string& range : allowed_clients) {
+        list += (list.empty() ? "+" : ",+") + range;
+    }
+    return list;
+}
+
 }  // namespace
 
 void StartServer(const Settings& settings) {
@@ -95,9 +106,14 @@ void StartServer(const Settings& settings) {
     auto state = std::make_unique<ServingState>(settings);
     std::memset(&callbacks, 0, sizeof callbacks);
     callbacks.begin_request = begin_request_handler;
-    const char* options[] = {"listening_ports", state->settings.server_port.c_str(),
-                             "request_timeout_ms", kRequestTimeoutMs, nullptr};
-    mg_init_data init{&callbacks, state.get(), options};
+    const std::string access_control = AccessControlList(settings.allowed_clients);
+    std::vector<const char*> options = {"listening_ports", state->settings.server_port.c_str(),
+                                        "request_timeout_ms", kRequestTimeoutMs};
+    if (!access_control.empty()) {
+        options.insert(options.end(), {"access_control_list", access_control.c_str()});
+    }
+    options.push_back(nullptr);
+    mg_init_data init{&callbacks, state.get(), options.data()};
     char error_text[256] = "";
     mg_error_data error{nullptr, error_text, sizeof error_text};
     MainThreadWork().Open();
