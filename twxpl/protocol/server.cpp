@@ -72,16 +72,24 @@ mg_callbacks callbacks;
 std::unique_ptr<ServingState> serving;  // while running
 std::unique_ptr<Stopping> stopping;     // from a stop until it has ended
 std::atomic<bool> server_started{false};
+std::vector<int> listening_ports;  // while running
 
-// The ports the library really listens on: the settings may name "0" (any free port), a list,
-// or a form such as "0x46A0" that the library reads its own way.
-void LogListeningPorts() {
+// The ports the library really listens on, logged: the settings may name "0" (any free port), a
+// list, or a form such as "0x46A0" that the library reads its own way.
+std::vector<int> ReadListeningPorts() {
     constexpr int kMaxPorts = 16;
+    constexpr int kIPv6 = 2;
     mg_server_port ports[kMaxPorts];
     const int count = mg_get_server_ports(ctx, kMaxPorts, ports);
+    std::vector<int> ipv4;
+    std::vector<int> ipv6;
     for (int i = 0; i < count; ++i) {
-        Log("TW: Listening on port %d%s\n", ports[i].port, ports[i].protocol == 2 ? " (IPv6)" : "");
+        Log("TW: Listening on port %d%s\n", ports[i].port,
+            ports[i].protocol == kIPv6 ? " (IPv6)" : "");
+        (ports[i].protocol == kIPv6 ? ipv6 : ipv4).push_back(ports[i].port);
     }
+    ipv4.insert(ipv4.end(), ipv6.begin(), ipv6.end());
+    return ipv4;
 }
 
 // The library's list of who may connect: everyone else is turned away as the connection is made.
@@ -129,7 +137,7 @@ void StartServer(const Settings& settings) {
     }
     serving = std::move(state);
     server_started = true;
-    LogListeningPorts();
+    listening_ports = ReadListeningPorts();
     XPLMSpeakString("Tarnwing server starting...");
     Log("TW: Server started\n");
 }
@@ -139,6 +147,7 @@ void StopServer() {
         return;
     }
     serving->accepting = false;
+    listening_ports.clear();
     MainThreadWork().Close();
     MainThreadWork().RunPending();
     server_started = false;
@@ -169,4 +178,8 @@ void FinishStoppingIfDone() {
 
 bool ServerRunning() {
     return server_started;
+}
+
+std::vector<int> ListeningPorts() {
+    return listening_ports;
 }

@@ -1,6 +1,8 @@
 // The embedded HTTP server the apps talk to.
 #pragma once
 
+#include <vector>
+
 #include "settings/settings.h"
 
 // Main thread. Starts listening on the settings' port with those settings; nothing when already
@@ -22,3 +24,6 @@ void FinishStoppingIfDone();
 
 // Any thread.
 bool ServerRunning();
+
+// Main thread. The ports the server listens on, IPv4 ones first; none while it is stopped.
+std::vector<int> ListeningPorts();
