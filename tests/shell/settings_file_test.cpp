@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "plugin_in_host.h"
@@ -11,6 +14,8 @@
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 
 class SettingsFileTest : public ::testing::Test {
   protected:
@@ -50,6 +55,48 @@ TEST_F(SettingsFileTest, OnlyTheBeginningOfAHugeFileIsRead) {
                 ElementsAre("TW: ini file path: " + IniPath() + "\n",
                             "TW: twxpl.ini is longer than 65536 bytes; the rest is not read\n",
                             "TW: server port: 8080\n"));
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST_F(SettingsFileTest, SavingOneSettingKeepsEveryOtherByteOfTheFile) {
+    const std::string before =
+        "# my settings\r\nserver_port = 8080\r\nautostart=0\r\n\r\n; end\r\n";
+    plugin.WriteSettings(before);
+    EXPECT_TRUE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"),
+              "# my settings\r\nserver_port = 8080\r\nautostart=1\r\n\r\n; end\r\n");
+    EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: autostart=1 saved in " + IniPath() + "\n"));
+    EXPECT_FALSE(std::filesystem::exists(plugin.plugin_folder() + "/twxpl.ini.new"));
+}
+
+TEST_F(SettingsFileTest, SavingWithoutAFileCreatesOneWithJustThatSetting) {
+    plugin.RemoveSettings();
+    EXPECT_TRUE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), "autostart=1\n");
+}
+
+TEST_F(SettingsFileTest, AFailedSaveIsLoggedAndLeavesTheFileWhole) {
+    const std::string before = "server_port=8080\nautostart=0\n";
+    plugin.WriteSettings(before);
+    // Nothing can be written where the new file goes.
+    std::filesystem::create_directory(plugin.plugin_folder() + "/twxpl.ini.new");
+    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
+    ASSERT_EQ(xphost::LogTexts().size(), 1u);
+    EXPECT_THAT(xphost::LogTexts()[0],
+                StartsWith("TW: could not save autostart=1 in " + IniPath() + " ("));
+    EXPECT_THAT(xphost::LogTexts()[0], EndsWith("); the file is as it was\n"));
+}
+
+TEST_F(SettingsFileTest, AFileTooLongToReadWholeIsNotRewritten) {
+    const std::string before = "autostart=0\n" + std::string(100 * 1024, '#') + "\n";
+    plugin.WriteSettings(before);
+    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
 }
 
 TEST_F(SettingsFileTest, ColonPathsBecomeVolumes) {

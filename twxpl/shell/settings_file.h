@@ -10,6 +10,11 @@
 // when the file cannot be read. Logs the file's path and what it read.
 Settings UpdateServerPort(const Settings& current);
 
+// Sets one key of the settings file (see WithSetting), keeping every other line, comment and line
+// end; creates the file with only that key when there is none. The file is replaced in one step,
+// so that a failure (logged) leaves it as it was. Never for the secret: the value is logged.
+bool SaveSetting(const std::string& key, const std::string& value);
+
 // The separator to put between parts of a path the plugin opens itself.
 std::string getDirSeparator();
 
