@@ -1,9 +1,11 @@
-// The ceiling the plugin is measured against: CivetWeb with the plugin's options (only
-// "listening_ports") answering every request from begin_request with one fixed reply whose body
-// is as long as the plugin's UPDCOCKPIT body. Runs until SIGTERM or SIGINT, then reports how long
-// the library's own mg_stop took.
+// The ceiling the plugin is measured against: CivetWeb, built as the plugin has it, with the
+// plugin's options answering every request from begin_request with one fixed reply whose body is
+// as long as the plugin's UPDCOCKPIT body, and which says "Connection: close", as the plugin's do.
+// With "keep-alive", the library keeps connections open for the next request instead, which the
+// plugin does not do: this measures what that would save. Runs until SIGTERM or SIGINT, then
+// reports how long the library's own mg_stop took.
 //
-//   twxpl-baseline PORT BODY_BYTES
+//   twxpl-baseline PORT BODY_BYTES [keep-alive]
 #include <civetweb.h>
 #include <signal.h>
 
@@ -36,8 +38,9 @@ std::string Body(std::size_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: twxpl-baseline PORT BODY_BYTES\n");
+    const bool keep_alive = argc == 4 && std::strcmp(argv[3], "keep-alive") == 0;
+    if (argc != 3 && !keep_alive) {
+        std::fprintf(stderr, "usage: twxpl-baseline PORT BODY_BYTES [keep-alive]\n");
         return 2;
     }
     const std::string port = argv[1];
@@ -48,7 +51,8 @@ int main(int argc, char** argv) {
     }
     const std::string body = Body(static_cast<std::size_t>(body_bytes));
     reply = "HTTP/1.1 200 OK\r\nContent-Type: text/json\r\nContent-Length: " +
-            std::to_string(body.size()) + "\r\n\r\n" + body;
+            std::to_string(body.size()) +
+            "\r\nConnection: " + (keep_alive ? "keep-alive" : "close") + "\r\n\r\n" + body;
 
     // Blocked here, so every library thread inherits the mask and sigwait below takes the signal.
     sigset_t stop_signals;
@@ -60,13 +64,16 @@ int main(int argc, char** argv) {
     mg_callbacks callbacks;
     std::memset(&callbacks, 0, sizeof callbacks);
     callbacks.begin_request = begin_request_handler;
-    const char* options[] = {"listening_ports", port.c_str(), nullptr};
+    const char* options[] = {
+        "listening_ports",         port.c_str(), "request_timeout_ms", "3000", "enable_keep_alive",
+        keep_alive ? "yes" : "no", nullptr};
     mg_context* ctx = mg_start(&callbacks, nullptr, options);
     if (ctx == nullptr) {
         std::fprintf(stderr, "twxpl-baseline: could not listen on port %s\n", port.c_str());
         return 1;
     }
-    std::printf("baseline: listening on port %s, body %zu bytes\n", port.c_str(), body.size());
+    std::printf("baseline: listening on port %s, body %zu bytes%s\n", port.c_str(), body.size(),
+                keep_alive ? ", keep-alive" : "");
     std::fflush(stdout);
 
     int signal_number = 0;
