@@ -19,8 +19,13 @@ constexpr char kPluginMenuItem[] = "Tarnwing Server";
 void ChooseServerMenuItem(const std::string& item) {
     Report("menu: " + item);
     const auto start = std::chrono::steady_clock::now();
-    if (!xphost::ChooseMenuItem({kPluginMenuItem, item})) {
+    const xphost::MenuChoice choice = xphost::ChooseMenuItem({kPluginMenuItem, item});
+    if (choice == xphost::MenuChoice::NoSuchItem) {
         Report(std::string("the plugin has no menu item ") + kPluginMenuItem + " > " + item);
+        return;
+    }
+    if (choice == xphost::MenuChoice::Greyed) {
+        Report(item + " is greyed; nothing happens");
         return;
     }
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;

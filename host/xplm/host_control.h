@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,11 +106,36 @@ void SetDirectorySeparator(const std::string& separator);
 constexpr int kXPlaneVersion = 12100;
 constexpr int kXPLMVersion = 410;
 
-// Menus: the visible texts of the items of the Plugins menu, or of the submenu under one of its
-// items; ChooseMenuItem({"Tarnwing Server", "Start server"}) calls that submenu's handler with the
-// item's reference, as X-Plane does when the user clicks it. False when no such item exists.
+// Menus, as the pilot sees them. A path names the items that lead from the Plugins menu to a
+// submenu: {} is the Plugins menu, {"Tarnwing Server"} the submenu under that item.
+
+// The mark to the left of an item (XPLMMenuCheck's values in order).
+enum class MenuCheck { None, Unchecked, Checked };
+
+// One item as shown. A separator shows as a line only, whatever its other fields hold.
+struct MenuItemState {
+    std::string text;
+    bool separator = false;
+    bool enabled = true;  // false: greyed
+    MenuCheck check = MenuCheck::None;
+};
+bool operator==(const MenuItemState& left, const MenuItemState& right);
+
+// The items of the menu at `path`, in order; nothing when there is no such menu.
+std::optional<std::vector<MenuItemState>> MenuItemStates(const std::vector<std::string>& path);
+// Their texts only ("" for a separator); empty when there is no such menu.
 std::vector<std::string> MenuItems(const std::vector<std::string>& path);
-bool ChooseMenuItem(const std::vector<std::string>& path);
+
+// What choosing an item did.
+enum class MenuChoice {
+    Chosen,      // the menu's handler got the item's reference (an item of the Plugins menu
+                 // only opens its submenu: no handler runs)
+    Greyed,      // the item, or an item on the way to it, is disabled: nothing happened
+    NoSuchItem,  // nothing of that text there (a separator has no text to choose it by)
+};
+// ChooseMenuItem({"Tarnwing Server", "Start server"}) clicks that item as the pilot does: on the
+// calling thread, with no lock of the host held, so that the handler may change the menus.
+MenuChoice ChooseMenuItem(const std::vector<std::string>& path);
 
 // Flight loops: runs one frame of elapsed_seconds, calling every registered flight loop whose
 // interval has come due (negative intervals count frames, positive ones seconds, 0 is inactive)

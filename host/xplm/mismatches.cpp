@@ -8,7 +8,7 @@
 
 namespace {
 
-std::mutex mismatches_mutex;  // guards the list; taken after DatarefMutex(), never before
+std::mutex mismatches_mutex;  // guards the list; taken after every other lock of the host
 std::vector<std::string> mismatches;
 
 void Keep(const std::string& message) {
@@ -47,6 +47,10 @@ void RecordUnknownName(const char* function, const std::string& name) {
 
 void RecordTypeMismatch(const char* function, const Dataref& dataref) {
     Keep(std::string(function) + " on " + dataref.path + " (" + TypeName(dataref) + ")");
+}
+
+void RecordMenuMismatch(const char* function, const std::string& what) {
+    Keep(std::string(function) + " " + what);
 }
 
 void ClearMismatches() {

@@ -82,6 +82,17 @@ TEST_F(MainThreadCheck, EverySdkFunctionReportsACallFromAnotherThread) {
         {"XPLMAppendMenuItem", [&] { XPLMAppendMenuItem(plugins, "Worker", nullptr, 1); }},
         {"XPLMCreateMenu", [&] { XPLMCreateMenu("Worker", plugins, 0, nullptr, nullptr); }},
         {"XPLMDestroyMenu", [] { XPLMDestroyMenu(nullptr); }},
+        {"XPLMClearAllMenuItems", [&] { XPLMClearAllMenuItems(plugins); }},
+        {"XPLMAppendMenuSeparator", [&] { XPLMAppendMenuSeparator(plugins); }},
+        {"XPLMSetMenuItemName", [&] { XPLMSetMenuItemName(plugins, 0, "Worker", 1); }},
+        {"XPLMCheckMenuItem", [&] { XPLMCheckMenuItem(plugins, 0, xplm_Menu_Checked); }},
+        {"XPLMCheckMenuItemState",
+         [&] {
+             XPLMMenuCheck check;
+             XPLMCheckMenuItemState(plugins, 0, &check);
+         }},
+        {"XPLMEnableMenuItem", [&] { XPLMEnableMenuItem(plugins, 0, 0); }},
+        {"XPLMRemoveMenuItem", [&] { XPLMRemoveMenuItem(plugins, 0); }},
         {"XPLMGetMyID", [] { XPLMGetMyID(); }},
         {"XPLMGetPluginInfo",
          [&] { XPLMGetPluginInfo(my_id, nullptr, nullptr, nullptr, nullptr); }},
