@@ -24,7 +24,8 @@ TEST(Lifecycle, StartDescribesThePluginAndBuildsItsMenu) {
                  "Connects your X-Plane to Tarnwing apps for iPad and iPhone over your WIFI");
     EXPECT_GT(std::strlen(signature), 0u);
     EXPECT_THAT(xphost::MenuItems({}), ElementsAre("Tarnwing Server"));
-    EXPECT_THAT(xphost::MenuItems({"Tarnwing Server"}), ElementsAre("Start server", "Stop server"));
+    EXPECT_THAT(xphost::MenuItems({"Tarnwing Server"}),
+                ElementsAre("Start server", "Stop server", "Start with X-Plane"));
     EXPECT_THAT(xphost::LogTexts(),
                 ElementsAre(MatchesRegex("TW: Tarnwing Server [0-9]+\\.[0-9]+\\.[0-9]+\n"),
                             "command_ap_hdg_lock exists"));

@@ -58,13 +58,16 @@ PLUGIN_API void XPluginStop(void) {
 }
 
 PLUGIN_API int XPluginEnable(void) {
-    Guarded("XPluginEnable", [] { StartFramePump(); });
+    Guarded("XPluginEnable", [] {
+        StartFramePump();
+        EnableServerControl();
+    });
     return 1;
 }
 
 PLUGIN_API void XPluginDisable(void) {
     Guarded("XPluginDisable", [] {
-        StopServer();
+        DisableServerControl();
         StopFramePump();
     });
 }

@@ -16,6 +16,7 @@ XPLMMenuID twMenu = nullptr;
 // Item references are compared as texts, not as addresses.
 constexpr char kStartReference[] = "TWSERVER_START";
 constexpr char kStopReference[] = "TWSERVER_STOP";
+constexpr char kAutostartReference[] = "TWSERVER_AUTOSTART";
 
 void twMenuHandler(void*, void* itemRef) {
     if (itemRef == nullptr) {
@@ -24,10 +25,13 @@ void twMenuHandler(void*, void* itemRef) {
     const char* reference = static_cast<const char*>(itemRef);
     try {
         if (std::strcmp(reference, kStartReference) == 0) {
-            StartServerWithSettingsFile();
+            StartServerFromMenu();
         }
         if (std::strcmp(reference, kStopReference) == 0) {
-            StopServer();
+            StopServerFromMenu();
+        }
+        if (std::strcmp(reference, kAutostartReference) == 0) {
+            ToggleAutostart();
         }
     } catch (const std::exception& failure) {
         Log("TW: menu action failed: %s\n", failure.what());
@@ -36,13 +40,34 @@ void twMenuHandler(void*, void* itemRef) {
     }
 }
 
+int AppendItem(const char* text, const char* reference) {
+    return XPLMAppendMenuItem(twMenu, text, const_cast<char*>(reference), 1);
+}
+
 }  // namespace
 
 void BuildPluginMenu() {
     menuRoot = XPLMAppendMenuItem(XPLMFindPluginsMenu(), "Tarnwing Server", nullptr, 1);
     twMenu = XPLMCreateMenu("Settings", XPLMFindPluginsMenu(), menuRoot, twMenuHandler, nullptr);
-    XPLMAppendMenuItem(twMenu, "Start server", const_cast<char*>(kStartReference), 1);
-    XPLMAppendMenuItem(twMenu, "Stop server", const_cast<char*>(kStopReference), 1);
+    ShowMenuState(false, false, {});
+}
+
+void ShowMenuState(bool running, bool autostart, const std::vector<std::string>& address_lines) {
+    if (twMenu == nullptr) {
+        return;
+    }
+    // Rebuilt whole: the number of address lines changes with the state.
+    XPLMClearAllMenuItems(twMenu);
+    XPLMEnableMenuItem(twMenu, AppendItem("Start server", kStartReference), running ? 0 : 1);
+    XPLMEnableMenuItem(twMenu, AppendItem("Stop server", kStopReference), running ? 1 : 0);
+    XPLMCheckMenuItem(twMenu, AppendItem("Start with X-Plane", kAutostartReference),
+                      autostart ? xplm_Menu_Checked : xplm_Menu_Unchecked);
+    if (running) {
+        XPLMAppendMenuSeparator(twMenu);
+        for (const std::string& line : address_lines) {
+            XPLMEnableMenuItem(twMenu, AppendItem(line.c_str(), nullptr), 0);
+        }
+    }
 }
 
 void DestroyPluginMenu() {

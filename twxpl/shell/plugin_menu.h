@@ -1,6 +1,14 @@
-// The plugin's submenu under X-Plane's Plugins menu: "Tarnwing Server" > "Start server" /
-// "Stop server". Main thread only.
+// The plugin's submenu under X-Plane's Plugins menu, "Tarnwing Server": "Start server" (greyed
+// while the server runs), "Stop server" (greyed while it is stopped), "Start with X-Plane" with a
+// check mark, and while the server runs the addresses the apps connect to, greyed: they only
+// inform. Main thread only.
 #pragma once
+
+#include <string>
+#include <vector>
 
 void BuildPluginMenu();
 void DestroyPluginMenu();
+
+// Shows the server's state in the submenu.
+void ShowMenuState(bool running, bool autostart, const std::vector<std::string>& address_lines);

@@ -1,9 +1,20 @@
-// The server as the pilot switches it, from the menu and the entry points. Main thread only.
+// The server as the pilot switches it, from the menu and the entry points, and the menu that
+// shows its state. Each start reads the settings file first. Main thread only.
 #pragma once
 
-// Reads the settings file, then starts the server with what it gives; nothing, not even the
-// reading, when the server already runs. A key the file lacks keeps its value from the last start.
-void StartServerWithSettingsFile();
-
-// Back to the built-in settings, as a freshly loaded plugin has them (XPluginStart).
+// XPluginStart: back to the built-in settings, as a freshly loaded plugin has them.
 void ForgetSettings();
+
+// XPluginEnable: reads the settings file for "Start with X-Plane", and starts the server when it
+// is on, exactly as "Start server" does.
+void EnableServerControl();
+
+// XPluginDisable: stops the server.
+void DisableServerControl();
+
+// The menu's three actions. Starting reads the settings file first; nothing happens, not even
+// the reading, when the server already runs. Turning "Start with X-Plane" on also starts the
+// server.
+void StartServerFromMenu();
+void StopServerFromMenu();
+void ToggleAutostart();

@@ -1,0 +1,125 @@
+// The plugin's submenu as the pilot sees it while switching the server and "Start with X-Plane".
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "plugin_in_host.h"
+#include "protocol/server.h"
+#include "shell/address_lines.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using xphost::MenuCheck;
+using xphost::MenuItemState;
+
+MenuItemState Item(const std::string& text, bool enabled, MenuCheck check = MenuCheck::None) {
+    return {text, false, enabled, check};
+}
+
+std::vector<MenuItemState> Shown() {
+    return xphost::MenuItemStates({"Tarnwing Server"}).value_or(std::vector<MenuItemState>{});
+}
+
+std::vector<MenuItemState> StoppedMenu(MenuCheck autostart) {
+    return {Item("Start server", true), Item("Stop server", false),
+            Item("Start with X-Plane", true, autostart)};
+}
+
+std::vector<MenuItemState> RunningMenu(MenuCheck autostart, int port) {
+    std::vector<MenuItemState> items = {Item("Start server", false), Item("Stop server", true),
+                                        Item("Start with X-Plane", true, autostart)};
+    items.push_back({"", true});
+    for (const std::string& line : AddressLines(LocalIPv4Addresses(), port)) {
+        items.push_back(Item(line, false));
+    }
+    return items;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class MenuTest : public ::testing::Test {
+  protected:
+    MenuTest() : plugin(testhttp::FreePort()) {}
+
+    std::string Ini() const { return plugin.plugin_folder() + "/twxpl.ini"; }
+
+    PluginInHost plugin;
+};
+
+TEST_F(MenuTest, ShowsWhichOfStartAndStopCanBeChosenAndTheAddressesWhileRunning) {
+    EXPECT_EQ(Shown(), StoppedMenu(MenuCheck::Unchecked));
+    plugin.Choose("Start server");
+    ASSERT_TRUE(ServerRunning());
+    EXPECT_EQ(Shown(), RunningMenu(MenuCheck::Unchecked, plugin.port()));
+    EXPECT_EQ(xphost::ChooseMenuItem({"Tarnwing Server", "Start server"}),
+              xphost::MenuChoice::Greyed);
+    plugin.Choose("Stop server");
+    EXPECT_FALSE(ServerRunning());
+    EXPECT_EQ(Shown(), StoppedMenu(MenuCheck::Unchecked));
+    EXPECT_EQ(xphost::ChooseMenuItem({"Tarnwing Server", "Stop server"}),
+              xphost::MenuChoice::Greyed);
+}
+
+TEST_F(MenuTest, TheAddressLinesGoToTheLogOnceAtStart) {
+    xphost::ClearLog();
+    plugin.Choose("Start server");
+    for (const std::string& line : AddressLines(LocalIPv4Addresses(), plugin.port())) {
+        EXPECT_THAT(xphost::LogTexts(), Contains("TW: " + line + "\n"));
+    }
+    EXPECT_THAT(xphost::LogText(), HasSubstr("TW: Server started\nTW: Apps connect to "));
+}
+
+TEST_F(MenuTest, StartWithXPlaneIsSavedChecksTheItemAndStartsTheServer) {
+    plugin.WriteSettings("# mine\r\nserver_port=" + std::to_string(plugin.port()) + "\r\n");
+    plugin.Choose("Start with X-Plane");
+    EXPECT_EQ(FileText(Ini()),
+              "# mine\r\nserver_port=" + std::to_string(plugin.port()) + "\r\nautostart=1\r\n");
+    EXPECT_TRUE(ServerRunning()) << "turning it on starts the server now";
+    EXPECT_EQ(Shown(), RunningMenu(MenuCheck::Checked, plugin.port()));
+
+    plugin.Choose("Start with X-Plane");
+    EXPECT_EQ(FileText(Ini()),
+              "# mine\r\nserver_port=" + std::to_string(plugin.port()) + "\r\nautostart=0\r\n");
+    EXPECT_TRUE(ServerRunning()) << "turning it off leaves the running server alone";
+    EXPECT_EQ(Shown(), RunningMenu(MenuCheck::Unchecked, plugin.port()));
+}
+
+TEST_F(MenuTest, WithStartWithXPlaneOnEnablingStartsTheServerAsTheMenuWould) {
+    plugin.WriteSettings("server_port=" + std::to_string(plugin.port()) + "\nautostart=1\n");
+    XPluginDisable();
+    xphost::ClearLog();
+    XPluginEnable();
+    ASSERT_TRUE(ServerRunning());
+    EXPECT_EQ(Shown(), RunningMenu(MenuCheck::Checked, plugin.port()));
+    EXPECT_THAT(xphost::LogText(), HasSubstr("TW: autostart: on\nTW: Starting server on port " +
+                                             std::to_string(plugin.port()) + "\n"));
+    EXPECT_THAT(xphost::Spoken(), Contains("Tarnwing server starting..."));
+    EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);
+
+    XPluginDisable();
+    EXPECT_FALSE(ServerRunning());
+    EXPECT_EQ(Shown(), StoppedMenu(MenuCheck::Checked));
+}
+
+TEST_F(MenuTest, AStartWithXPlaneThatCannotBeSavedChangesNothing) {
+    const std::string before = "server_port=" + std::to_string(plugin.port()) + "\n";
+    plugin.WriteSettings(before);
+    std::filesystem::create_directory(Ini() + ".new");
+    plugin.Choose("Start with X-Plane");
+    EXPECT_EQ(FileText(Ini()), before);
+    EXPECT_FALSE(ServerRunning());
+    EXPECT_EQ(Shown(), StoppedMenu(MenuCheck::Unchecked));
+    EXPECT_THAT(xphost::LogText(), HasSubstr("TW: could not save autostart=1 in "));
+}
+
+}  // namespace
