@@ -53,14 +53,18 @@ function(twxpl_platform_plugin target)
     endif()
     target_link_libraries(${target} PRIVATE ${import_library})
   else()
-    # Only the five entry points leave the file, and the C++ runtime is inside it: a pilot's
-    # system may have an older one than the compiler's. Unused sections go, so that nothing of
-    # the runtime the plugin never calls ties it to a newer glibc (std::random_device's
-    # arc4random needs 2.36). The unwinder stays the system's libgcc_s: GCC 12's static one
-    # needs glibc 2.35 (_dl_find_object).
+    # Only the five entry points leave the file.
     set_target_properties(${target} PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/twxpl/exports.map)
     target_link_options(${target} PRIVATE
-                        -Wl,--version-script=${PROJECT_SOURCE_DIR}/twxpl/exports.map
-                        -static-libstdc++ -Wl,--gc-sections)
+                        -Wl,--version-script=${PROJECT_SOURCE_DIR}/twxpl/exports.map)
+    # The C++ runtime is inside the file: a pilot's system may have an older one than the
+    # compiler's. Unused sections go, so that nothing of the runtime the plugin never calls ties
+    # it to a newer glibc (std::random_device's arc4random needs 2.36). The unwinder stays the
+    # system's libgcc_s: GCC 12's static one needs glibc 2.35 (_dl_find_object). A sanitized
+    # build keeps the shared runtime: the sanitizers watch one runtime, not a second one that is
+    # unloaded with the plugin (its allocations would show as leaks).
+    if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+      target_link_options(${target} PRIVATE -static-libstdc++ -Wl,--gc-sections)
+    endif()
   endif()
 endfunction()

@@ -17,6 +17,7 @@
 #include "plugin_in_host.h"
 #include "protocol/server.h"
 #include "raw_http.h"
+#include "sanitized_build.h"
 #include "support/text.h"
 
 namespace {
@@ -230,19 +231,6 @@ long ResidentKilobytes() {
     return 0;
 }
 
-// Sanitizers keep freed memory in quarantine, so resident memory says nothing there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kMemoryIsMeaningful = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kMemoryIsMeaningful = false;
-#else
-constexpr bool kMemoryIsMeaningful = true;
-#endif
-#else
-constexpr bool kMemoryIsMeaningful = true;
-#endif
-
 TEST_F(RobustnessTest, SixteenClientsTwentyThousandRequestsEachWriteOnceInOrder) {
     constexpr int kClients = 16;
     constexpr int kRequestsEach = 1250;
@@ -326,7 +314,7 @@ TEST_F(RobustnessTest, SixteenClientsTwentyThousandRequestsEachWriteOnceInOrder)
     for (int c = 0; c < kClients; ++c) {
         EXPECT_EQ(journaled[c], written[c]) << "client " << c;
     }
-    if (kMemoryIsMeaningful) {
+    if (!kSanitizedBuild) {
         EXPECT_LT(resident_growth_kb, 4096) << "resident memory grew under load";
     }
     RecordProperty("resident_growth_kb", static_cast<int>(resident_growth_kb));

@@ -17,13 +17,15 @@
 #include "plugin_in_host.h"
 #include "protocol/server.h"
 #include "raw_http.h"
+#include "sanitized_build.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using ::testing::StartsWith;
 
-constexpr double kMainThreadBoundMs = 20;
+// The bound that matters to pilots; a sanitized build is checked for everything but time.
+constexpr double kMainThreadBoundMs = kSanitizedBuild ? 1000 : 20;
 
 // How long `step` held the calling thread, which plays the simulator's main thread, in ms.
 template <typename Step>
