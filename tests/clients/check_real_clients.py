@@ -16,10 +16,9 @@ import os
 import socket
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from sim_process import Failure, Simulator  # noqa: E402
+from sim_process import Failure, run_test, running_simulator  # noqa: E402
 
 SECRET = "cupOfCheer"
 READS = ["UPDCOCKPIT()", "TESTCONN()", "UPDNAV()", "UPDAP()", "UPDRADIOHD()", "UPDHSI()",
@@ -135,26 +134,13 @@ def head_and_options(port, simulator):
 
 
 def main(sim, plugin):
-    with tempfile.TemporaryDirectory() as work:
-        simulator = Simulator(sim, plugin, work)
-        try:
-            simulator.start()
-            one_client_object(simulator.port)
-            curl_reusing_connections(simulator.port)
-            pipelined_requests(simulator.port)
-            head_and_options(simulator.port, simulator)
-            simulator.stop()
-        except Failure:
-            print("--- twxpl-sim output\n" + simulator.output()[-4000:], file=sys.stderr)
-            raise
-        finally:
-            simulator.kill()
+    with running_simulator(sim, plugin) as simulator:
+        one_client_object(simulator.port)
+        curl_reusing_connections(simulator.port)
+        pipelined_requests(simulator.port)
+        head_and_options(simulator.port, simulator)
     print("PASS: every client was answered")
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

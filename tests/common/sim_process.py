@@ -2,11 +2,14 @@
 started on a free port, the output kept in a file, the console fed a line at a time, and the
 process always ended."""
 
+import contextlib
 import os
 import shutil
 import signal
 import socket
 import subprocess
+import sys
+import tempfile
 import time
 
 SERVER_WAIT_S = 20
@@ -86,3 +89,30 @@ class Simulator:
             self.process.kill()
             self.process.wait()
         self.output_file.close()
+
+
+@contextlib.contextmanager
+def running_simulator(sim, plugin, arguments=(), work=None):
+    """A started Simulator in a folder of its own (in `work` when given); stopped with SIGTERM at
+    the end of the block, killed when the block fails, its output shown with the failure."""
+    with contextlib.ExitStack() as stack:
+        folder = work or stack.enter_context(tempfile.TemporaryDirectory())
+        simulator = Simulator(sim, plugin, folder, arguments)
+        try:
+            simulator.start()
+            yield simulator
+            simulator.stop()
+        except Failure:
+            print("--- twxpl-sim output\n" + simulator.output()[-8000:], file=sys.stderr)
+            raise
+        finally:
+            simulator.kill()
+
+
+def run_test(main):
+    """Runs main with the command line's arguments: a Failure ends the program with status 1."""
+    try:
+        main(*sys.argv[1:])
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        sys.exit(1)

@@ -22,7 +22,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from sim_process import Failure, Simulator  # noqa: E402
+from sim_process import Failure, run_test, running_simulator  # noqa: E402
 
 DEFAULT_SECRET = "cupOfCheer"
 FREEZE_S = 6  # longer than the plugin's 3 s wait for the main thread
@@ -128,22 +128,10 @@ def main(sim, plugin, document, dispatch_source):
         datarefs_file = os.path.join(work, "examples.datarefs")
         with open(datarefs_file, "w") as file:
             file.write(datarefs)
-        simulator = Simulator(sim, plugin, work, ["--datarefs", datarefs_file])
-        try:
-            simulator.start()
+        with running_simulator(sim, plugin, ["--datarefs", datarefs_file], work) as simulator:
             run_examples(simulator, examples)
-            simulator.stop()
-        except Failure:
-            print("--- twxpl-sim output\n" + simulator.output(), file=sys.stderr)
-            raise
-        finally:
-            simulator.kill()
     print(f"PASS: {len(known)} methods documented, {len(examples)} examples match the plugin")
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)
