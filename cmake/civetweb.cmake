@@ -58,4 +58,8 @@ target_compile_options(civetweb PRIVATE -w)
 target_link_libraries(civetweb PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 if(WIN32)
   target_link_libraries(civetweb PUBLIC ws2_32)
+else()
+  # The Date header of the library's own error replies is formatted by several workers at once:
+  # gmtime_r instead of gmtime's one shared result. (Windows' gmtime keeps a result per thread.)
+  target_compile_definitions(civetweb PRIVATE REENTRANT_TIME)
 endif()

@@ -73,6 +73,9 @@ class StopWithClients : public ::testing::TestWithParam<Clients> {
     StopWithClients() : plugin(testhttp::FreePort()) {}
 
     void SetUp() override {
+        // A runtime may start a helper thread of its own with the process's first thread (the
+        // thread sanitizer does): let it have done so before counting.
+        std::thread([] {}).join();
         descriptors_before = OpenDescriptors();
         threads_before = Threads();
         plugin.Choose("Start server");
