@@ -21,6 +21,8 @@ constexpr const char* kHelp[] = {
     "commands:",
     "  start              choose Tarnwing Server > Start server",
     "  stop               choose Tarnwing Server > Stop server",
+    "  menu               show Tarnwing Server's menu as X-Plane does (marks, greyed items)",
+    "  choose TEXT        choose the item of that text in Tarnwing Server's menu",
     "  enable             enable the plugin (XPluginEnable)",
     "  disable            disable the plugin (XPluginDisable)",
     "  set PATH VALUE     set a dataref (numbers comma-separated for an array, text for bytes)",
@@ -54,6 +56,10 @@ void ConsoleCommands::Run(const std::string& line) {
         ChooseServerMenuItem("Start server");
     } else if (command == "stop") {
         ChooseServerMenuItem("Stop server");
+    } else if (command == "menu") {
+        ShowServerMenu();
+    } else if (command == "choose") {
+        Choose(arguments);
     } else if (command == "enable") {
         Enable();
     } else if (command == "disable") {
@@ -105,6 +111,15 @@ void ConsoleCommands::Get(const std::string& path) {
         return;
     }
     Report(path + " = " + xphost::GetAsText(path));
+}
+
+// The item's text is the rest of the line, blanks inside included.
+void ConsoleCommands::Choose(const std::string& item) {
+    if (item.empty()) {
+        Report("usage: choose TEXT");
+        return;
+    }
+    ChooseServerMenuItem(item);
 }
 
 void ConsoleCommands::Freeze(const std::string& seconds_text) {

@@ -66,6 +66,27 @@ TEST_F(Console, DisableStopsTheServerAndEnableLeavesItStopped) {
     ExpectServing();
 }
 
+// The plugin's own menu through the menu console: its items shown, and chosen by their text as
+// start and stop choose them.
+TEST_F(Console, MenuAndChooseWorkThePluginsMenu) {
+    Launch({"--still"});
+    std::size_t before = sim_->LineCount();
+    sim_->Send("menu");
+    EXPECT_TRUE(sim_->WaitForLine("sim: menu item: Start server", 5s, before))
+        << sim_->Transcript();
+    EXPECT_TRUE(sim_->WaitForLine("sim: menu item: Stop server", 5s, before)) << sim_->Transcript();
+
+    sim_->Send("choose Stop server");
+    ASSERT_TRUE(sim_->WaitForLine("sim: Stop server took ", 5s)) << sim_->Transcript();
+    EXPECT_TRUE(RefusesWithin(5s));
+
+    before = sim_->LineCount();
+    sim_->Send("choose Start server");
+    ASSERT_TRUE(sim_->WaitForLine("TW: Server started", 5s, before)) << sim_->Transcript();
+    EXPECT_TRUE(sim_->WaitForLine("sim: Start server took ", 5s, before)) << sim_->Transcript();
+    ExpectServing();
+}
+
 TEST_F(Console, SetChangesWhatTheNextRecordShows) {
     Launch({"--still"});
     sim_->Send("set sim/flightmodel/position/indicated_airspeed 88.5");
