@@ -108,6 +108,24 @@ TEST_F(Console, SetChangesWhatTheNextRecordShows) {
         << sim_->Transcript();
 }
 
+// twxpl-sim writes what the host shows for a frame after timing it: still in the plugin's order.
+TEST_F(Console, AFramesOutputComesOutInTheOrderThePluginMadeIt) {
+    Launch({"--still"});
+    sim_->Send("freeze 1.5");
+    ASSERT_TRUE(sim_->WaitForLine("sim: frozen for 1.5 s", 5s)) << sim_->Transcript();
+    // A log line of a worker thread waits for the next frame, and so does a write; that frame
+    // runs the write, then hands the log line to the host.
+    testhttp::Get(folder_.Port(), "/?NO_SUCH_METHOD()");
+    const testhttp::Reply write = testhttp::Get(folder_.Port(), "/?SET_SQUAWK(1200)");
+    EXPECT_EQ(write.status, 200) << write.raw;
+
+    const auto set_line =
+        sim_->WaitForLine("sim: set sim/cockpit/radios/transponder_code = 1200", 5s);
+    const auto log_line = sim_->WaitForLine("TW: unknown method: NO_SUCH_METHOD", 5s);
+    ASSERT_TRUE(set_line && log_line) << sim_->Transcript();
+    EXPECT_EQ(*log_line, *set_line + 1) << sim_->Transcript();
+}
+
 struct ConsoleAnswer {
     const char* command;
     const char* answer;
