@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "output.h"
+#include "plugin_time.h"
 #include "server_menu.h"
 #include "shutdown_signal.h"
 #include "xplm/host_control.h"
@@ -141,7 +142,10 @@ void ConsoleCommands::Enable() {
         Report("the plugin is already enabled");
         return;
     }
-    Report(plugin_.Enable() ? "plugin enabled" : "the plugin refused to be enabled");
+    bool enabled = false;
+    const auto took = TimePluginCall([&] { enabled = plugin_.Enable(); });
+    Report(enabled ? "plugin enabled" : "the plugin refused to be enabled");
+    ReportTook("enable", took);
 }
 
 void ConsoleCommands::Disable() {
@@ -149,8 +153,9 @@ void ConsoleCommands::Disable() {
         Report("the plugin is already disabled");
         return;
     }
-    plugin_.Disable();
+    const auto took = TimePluginCall([this] { plugin_.Disable(); });
     Report("plugin disabled");
+    ReportTook("disable", took);
 }
 
 }  // namespace sim

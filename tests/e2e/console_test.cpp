@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <future>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,17 @@ class Console : public ServingSim {
     }
 
     void ExpectServing() { EXPECT_EQ(testhttp::Get(folder_.Port(), "/?TESTCONN()").status, 200); }
+
+    // Waits for `answer`, which the line "sim: WHAT took N ms" follows.
+    void ExpectAnswerThenTime(const std::string& answer, const std::string& what) {
+        const auto answered = sim_->WaitForLine(answer, 5s);
+        ASSERT_TRUE(answered) << sim_->Transcript();
+        ASSERT_TRUE(sim_->WaitForLine("sim: " + what + " took ", 5s, *answered + 1))
+            << sim_->Transcript();
+        EXPECT_TRUE(std::regex_match(sim_->Lines()[*answered + 1],
+                                     std::regex("sim: " + what + R"( took \d+\.\d ms)")))
+            << sim_->Transcript();
+    }
 };
 
 TEST_F(Console, StopClosesThePortAndStartOpensItAgain) {
@@ -54,10 +66,10 @@ TEST_F(Console, StopClosesThePortAndStartOpensItAgain) {
 TEST_F(Console, DisableStopsTheServerAndEnableLeavesItStopped) {
     Launch({"--still"});
     sim_->Send("disable");
-    ASSERT_TRUE(sim_->WaitForLine("sim: plugin disabled", 5s));
+    ExpectAnswerThenTime("sim: plugin disabled", "disable");
     EXPECT_TRUE(RefusesWithin(5s));
     sim_->Send("enable");
-    ASSERT_TRUE(sim_->WaitForLine("sim: plugin enabled", 5s));
+    ExpectAnswerThenTime("sim: plugin enabled", "enable");
     EXPECT_TRUE(RefusesWithin(1s));
 
     const std::size_t before = sim_->LineCount();
