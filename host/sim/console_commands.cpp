@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "output.h"
+#include "plugin_time.h"
 #include "server_menu.h"
 #include "shutdown_signal.h"
 #include "xplm/host_control.h"
@@ -21,6 +22,8 @@ constexpr const char* kHelp[] = {
     "commands:",
     "  start              choose Tarnwing Server > Start server",
     "  stop               choose Tarnwing Server > Stop server",
+    "  menu               show Tarnwing Server's menu as X-Plane does (marks, greyed items)",
+    "  choose TEXT        choose the item of that text in Tarnwing Server's menu",
     "  enable             enable the plugin (XPluginEnable)",
     "  disable            disable the plugin (XPluginDisable)",
     "  set PATH VALUE     set a dataref (numbers comma-separated for an array, text for bytes)",
@@ -54,6 +57,10 @@ void ConsoleCommands::Run(const std::string& line) {
         ChooseServerMenuItem("Start server");
     } else if (command == "stop") {
         ChooseServerMenuItem("Stop server");
+    } else if (command == "menu") {
+        ShowServerMenu();
+    } else if (command == "choose") {
+        Choose(arguments);
     } else if (command == "enable") {
         Enable();
     } else if (command == "disable") {
@@ -107,6 +114,15 @@ void ConsoleCommands::Get(const std::string& path) {
     Report(path + " = " + xphost::GetAsText(path));
 }
 
+// The item's text is the rest of the line, blanks inside included.
+void ConsoleCommands::Choose(const std::string& item) {
+    if (item.empty()) {
+        Report("usage: choose TEXT");
+        return;
+    }
+    ChooseServerMenuItem(item);
+}
+
 void ConsoleCommands::Freeze(const std::string& seconds_text) {
     char* end = nullptr;
     const double seconds = std::strtod(seconds_text.c_str(), &end);
@@ -126,7 +142,10 @@ void ConsoleCommands::Enable() {
         Report("the plugin is already enabled");
         return;
     }
-    Report(plugin_.Enable() ? "plugin enabled" : "the plugin refused to be enabled");
+    bool enabled = false;
+    const auto took = TimePluginCall([&] { enabled = plugin_.Enable(); });
+    Report(enabled ? "plugin enabled" : "the plugin refused to be enabled");
+    ReportTook("enable", took);
 }
 
 void ConsoleCommands::Disable() {
@@ -134,8 +153,9 @@ void ConsoleCommands::Disable() {
         Report("the plugin is already disabled");
         return;
     }
-    plugin_.Disable();
+    const auto took = TimePluginCall([this] { plugin_.Disable(); });
     Report("plugin disabled");
+    ReportTook("disable", took);
 }
 
 }  // namespace sim

@@ -18,6 +18,7 @@ class ConsoleCommands {
   private:
     void Set(const std::string& arguments);
     void Get(const std::string& path);
+    void Choose(const std::string& item);
     void Freeze(const std::string& seconds_text);
     void Enable();
     void Disable();

@@ -1,5 +1,6 @@
 // The plugin's main-thread time per frame: how long the flight loop callbacks took, frame by
-// frame, summed up as median and 99th percentile. Main thread only.
+// frame (the host's output about them not counted), summed up as median and 99th percentile.
+// Main thread only.
 #pragma once
 
 #include <chrono>

@@ -9,4 +9,10 @@ namespace sim {
 // Main thread, once at start.
 void ConnectHostOutput();
 
+// Main thread. From HoldHostOutput on, what the host shows for SDK calls on this thread is kept,
+// in order, instead of written; WriteHeldHostOutput writes it out, byte for byte as it would have
+// been, and lets the output through again. Calls from other threads are shown at once.
+void HoldHostOutput();
+void WriteHeldHostOutput();
+
 }  // namespace sim

@@ -15,6 +15,7 @@
 #include "host_output.h"
 #include "main_loop.h"
 #include "output.h"
+#include "plugin_exit.h"
 #include "plugin_loader.h"
 #include "server_menu.h"
 #include "shutdown_signal.h"
@@ -86,8 +87,7 @@ int main(int argc, char** argv) {
 
     // X-Plane's order at exit: disable, stop, unload.
     sim::Report("shutting down");
-    plugin->Disable();
-    plugin->Stop();
+    sim::DisableAndStop(*plugin);
     plugin.reset();
     sim::Report("plugin time per frame: " + timing.Summary());
     return 0;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "output.h"
+#include "plugin_time.h"
 #include "shutdown_signal.h"
 #include "xplm/host_control.h"
 
@@ -37,9 +38,8 @@ void RunMainLoop(int frames_per_second, const MainLoopParts& parts) {
         if (parts.aircraft != nullptr) {
             parts.aircraft->Advance(std::min(elapsed_s, kMaxFlightStep_s));
         }
-        const Clock::time_point flight_loops_start = Clock::now();
-        xphost::RunFrame(static_cast<float>(elapsed_s));
-        parts.timing.Add(Clock::now() - flight_loops_start);
+        parts.timing.Add(
+            TimePluginCall([elapsed_s] { xphost::RunFrame(static_cast<float>(elapsed_s)); }));
         // Writes, commands and log texts reach the output through the host's observers; its own
         // lists, kept for tests, would only grow over a long session.
         xphost::ClearJournal();

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <future>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,17 @@ class Console : public ServingSim {
     }
 
     void ExpectServing() { EXPECT_EQ(testhttp::Get(folder_.Port(), "/?TESTCONN()").status, 200); }
+
+    // Waits for `answer`, which the line "sim: WHAT took N ms" follows.
+    void ExpectAnswerThenTime(const std::string& answer, const std::string& what) {
+        const auto answered = sim_->WaitForLine(answer, 5s);
+        ASSERT_TRUE(answered) << sim_->Transcript();
+        ASSERT_TRUE(sim_->WaitForLine("sim: " + what + " took ", 5s, *answered + 1))
+            << sim_->Transcript();
+        EXPECT_TRUE(std::regex_match(sim_->Lines()[*answered + 1],
+                                     std::regex("sim: " + what + R"( took \d+\.\d ms)")))
+            << sim_->Transcript();
+    }
 };
 
 TEST_F(Console, StopClosesThePortAndStartOpensItAgain) {
@@ -54,15 +66,36 @@ TEST_F(Console, StopClosesThePortAndStartOpensItAgain) {
 TEST_F(Console, DisableStopsTheServerAndEnableLeavesItStopped) {
     Launch({"--still"});
     sim_->Send("disable");
-    ASSERT_TRUE(sim_->WaitForLine("sim: plugin disabled", 5s));
+    ExpectAnswerThenTime("sim: plugin disabled", "disable");
     EXPECT_TRUE(RefusesWithin(5s));
     sim_->Send("enable");
-    ASSERT_TRUE(sim_->WaitForLine("sim: plugin enabled", 5s));
+    ExpectAnswerThenTime("sim: plugin enabled", "enable");
     EXPECT_TRUE(RefusesWithin(1s));
 
     const std::size_t before = sim_->LineCount();
     sim_->Send("start");
     ASSERT_TRUE(sim_->WaitForLine("TW: Server started", 5s, before)) << sim_->Transcript();
+    ExpectServing();
+}
+
+// The plugin's own menu through the menu console: its items shown, and chosen by their text as
+// start and stop choose them.
+TEST_F(Console, MenuAndChooseWorkThePluginsMenu) {
+    Launch({"--still"});
+    std::size_t before = sim_->LineCount();
+    sim_->Send("menu");
+    EXPECT_TRUE(sim_->WaitForLine("sim: menu item: Start server", 5s, before))
+        << sim_->Transcript();
+    EXPECT_TRUE(sim_->WaitForLine("sim: menu item: Stop server", 5s, before)) << sim_->Transcript();
+
+    sim_->Send("choose Stop server");
+    ASSERT_TRUE(sim_->WaitForLine("sim: Stop server took ", 5s)) << sim_->Transcript();
+    EXPECT_TRUE(RefusesWithin(5s));
+
+    before = sim_->LineCount();
+    sim_->Send("choose Start server");
+    ASSERT_TRUE(sim_->WaitForLine("TW: Server started", 5s, before)) << sim_->Transcript();
+    EXPECT_TRUE(sim_->WaitForLine("sim: Start server took ", 5s, before)) << sim_->Transcript();
     ExpectServing();
 }
 
@@ -85,6 +118,24 @@ TEST_F(Console, SetChangesWhatTheNextRecordShows) {
     sim_->Send("get sim/cockpit2/radios/indicators/nav1_nav_id");
     EXPECT_TRUE(sim_->WaitForLine("sim: sim/cockpit2/radios/indicators/nav1_nav_id = I LAX", 5s))
         << sim_->Transcript();
+}
+
+// twxpl-sim writes what the host shows for a frame after timing it: still in the plugin's order.
+TEST_F(Console, AFramesOutputComesOutInTheOrderThePluginMadeIt) {
+    Launch({"--still"});
+    sim_->Send("freeze 1.5");
+    ASSERT_TRUE(sim_->WaitForLine("sim: frozen for 1.5 s", 5s)) << sim_->Transcript();
+    // A log line of a worker thread waits for the next frame, and so does a write; that frame
+    // runs the write, then hands the log line to the host.
+    testhttp::Get(folder_.Port(), "/?NO_SUCH_METHOD()");
+    const testhttp::Reply write = testhttp::Get(folder_.Port(), "/?SET_SQUAWK(1200)");
+    EXPECT_EQ(write.status, 200) << write.raw;
+
+    const auto set_line =
+        sim_->WaitForLine("sim: set sim/cockpit/radios/transponder_code = 1200", 5s);
+    const auto log_line = sim_->WaitForLine("TW: unknown method: NO_SUCH_METHOD", 5s);
+    ASSERT_TRUE(set_line && log_line) << sim_->Transcript();
+    EXPECT_EQ(*log_line, *set_line + 1) << sim_->Transcript();
 }
 
 struct ConsoleAnswer {

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -29,6 +30,18 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
         }
     }
     return false;
+}
+
+// The index of the first line that matches `pattern` whole.
+std::optional<std::size_t> LineMatching(const std::vector<std::string>& lines,
+                                        const std::string& pattern) {
+    const std::regex wanted(pattern);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (std::regex_match(lines[i], wanted)) {
+            return i;
+        }
+    }
+    return std::nullopt;
 }
 
 struct ShutdownCase {
@@ -72,6 +85,25 @@ TEST_P(Shutdown, StopsThePluginAndReportsItsTimePerFrame) {
         EXPECT_EQ(line.find("VIOLATION"), std::string::npos) << line;
     }
     EXPECT_FALSE(testhttp::Get(folder.Port(), "/?TESTCONN()", 1s).connected);
+
+    // How long each entry point held the main thread at exit, in X-Plane's order.
+    const auto disable_took = LineMatching(lines, R"(sim: XPluginDisable took \d+\.\d ms)");
+    const auto stop_took = LineMatching(lines, R"(sim: XPluginStop took \d+\.\d ms)");
+    ASSERT_TRUE(disable_took && stop_took) << sim.Transcript();
+    EXPECT_LT(*disable_took, *stop_took);
+}
+
+TEST(DisabledPlugin, IsStoppedAtExitWithoutASecondDisable) {
+    PluginFolder folder;
+    SimProcess sim({"--plugin", folder.PluginFile(), "--still"});
+    ASSERT_TRUE(sim.WaitForLine("sim: running at 60 fps", 10s)) << sim.Transcript();
+    sim.Send("disable");
+    ASSERT_TRUE(sim.WaitForLine("sim: plugin disabled", 5s)) << sim.Transcript();
+    sim.Send("quit");
+    EXPECT_EQ(sim.WaitForExit(10s), 0) << sim.Transcript();
+    const std::vector<std::string> lines = sim.Lines();
+    EXPECT_TRUE(LineMatching(lines, R"(sim: XPluginStop took \d+\.\d ms)")) << sim.Transcript();
+    EXPECT_FALSE(LineMatching(lines, "sim: XPluginDisable.*")) << sim.Transcript();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Shutdown,
