@@ -16,6 +16,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using xphost::MenuCheck;
 using xphost::MenuItemState;
 
@@ -50,6 +51,13 @@ std::string FileText(const std::string& path) {
 class MenuTest : public ::testing::Test {
   protected:
     MenuTest() : plugin(testhttp::FreePort()) {}
+
+    // Every menu call the plugin made was one X-Plane carries out (no unknown menu or index).
+    void TearDown() override {
+        XPluginDisable();
+        XPluginStop();
+        EXPECT_THAT(xphost::Mismatches(), IsEmpty());
+    }
 
     std::string Ini() const { return plugin.plugin_folder() + "/twxpl.ini"; }
 

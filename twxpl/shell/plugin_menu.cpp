@@ -71,6 +71,8 @@ void ShowMenuState(bool running, bool autostart, const std::vector<std::string>&
 }
 
 void DestroyPluginMenu() {
-    XPLMDestroyMenu(twMenu);
-    twMenu = nullptr;
+    if (twMenu != nullptr) {
+        XPLMDestroyMenu(twMenu);
+        twMenu = nullptr;
+    }
 }
