@@ -17,6 +17,8 @@ class FrameTiming {
     // "median N us, p99 M us (K frames)", nearest-rank percentiles over every frame added.
     std::string Summary() const;
 
+    std::uint64_t Frames() const { return frames_; }
+
   private:
     std::uint64_t Percentile(double fraction) const;
 

@@ -78,17 +78,21 @@ int main(int argc, char** argv) {
     sim::Report("running at " + std::to_string(options.frames_per_second) + " fps" +
                 (options.still ? ", still" : ", flying circuits"));
     sim::FrameTiming timing;
+    sim::FrameTiming cpu_timing;
     {
         sim::ConsoleInput input;
         sim::ConsoleCommands commands(*plugin);
         sim::RunMainLoop(options.frames_per_second,
-                         {aircraft ? &*aircraft : nullptr, input, commands, timing});
+                         {aircraft ? &*aircraft : nullptr, input, commands, timing, cpu_timing});
     }
 
     // X-Plane's order at exit: disable, stop, unload.
     sim::Report("shutting down");
     sim::DisableAndStop(*plugin);
     plugin.reset();
+    if (cpu_timing.Frames() > 0) {
+        sim::Report("plugin CPU time per frame: " + cpu_timing.Summary());
+    }
     sim::Report("plugin time per frame: " + timing.Summary());
     return 0;
 }

@@ -38,8 +38,12 @@ void RunMainLoop(int frames_per_second, const MainLoopParts& parts) {
         if (parts.aircraft != nullptr) {
             parts.aircraft->Advance(std::min(elapsed_s, kMaxFlightStep_s));
         }
-        parts.timing.Add(
-            TimePluginCall([elapsed_s] { xphost::RunFrame(static_cast<float>(elapsed_s)); }));
+        const PluginTime took =
+            TimePluginCall([elapsed_s] { xphost::RunFrame(static_cast<float>(elapsed_s)); });
+        parts.timing.Add(took.wall);
+        if (took.cpu) {
+            parts.cpu_timing.Add(*took.cpu);
+        }
         // Writes, commands and log texts reach the output through the host's observers; its own
         // lists, kept for tests, would only grow over a long session.
         xphost::ClearJournal();

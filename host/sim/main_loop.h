@@ -14,7 +14,8 @@ struct MainLoopParts {
     Aircraft* aircraft;  // null: nothing moves
     ConsoleInput& input;
     ConsoleCommands& commands;
-    FrameTiming& timing;  // gets the time each frame's flight loops took
+    FrameTiming& timing;      // gets the time each frame's flight loops took
+    FrameTiming& cpu_timing;  // and the main thread's processor time in them, where counted
 };
 
 // Main thread.

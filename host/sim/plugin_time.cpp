@@ -4,22 +4,29 @@
 
 #include "host_output.h"
 #include "output.h"
+#include "thread_cpu_time.h"
 
 namespace sim {
 
-std::chrono::steady_clock::duration TimePluginCall(const std::function<void()>& call) {
+PluginTime TimePluginCall(const std::function<void()>& call) {
     HoldHostOutput();
+    const std::optional<std::chrono::nanoseconds> cpu_start = ThreadCpuTime();
     const auto start = std::chrono::steady_clock::now();
     call();
-    const auto took = std::chrono::steady_clock::now() - start;
+    PluginTime took{std::chrono::steady_clock::now() - start, ThreadCpuTime()};
+    if (took.cpu && cpu_start) {
+        *took.cpu -= *cpu_start;
+    } else {
+        took.cpu.reset();
+    }
     WriteHeldHostOutput();
     return took;
 }
 
-void ReportTook(const std::string& what, std::chrono::steady_clock::duration took) {
+void ReportTook(const std::string& what, const PluginTime& took) {
     char milliseconds[32];
     std::snprintf(milliseconds, sizeof milliseconds, "%.1f",
-                  std::chrono::duration<double, std::milli>(took).count());
+                  std::chrono::duration<double, std::milli>(took.wall).count());
     Report(what + " took " + milliseconds + " ms");
 }
 
