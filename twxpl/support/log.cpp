@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "XPLMUtilities.h"
-#include "support/classic_numbers.h"
+#include "support/classic_format.h"
 #include "support/log_queue.h"
 #include "support/main_thread.h"
 
@@ -18,8 +18,7 @@ std::mutex queue_mutex;  // guards queue; held for no SDK call
 LogQueue queue;
 
 // A line from the network side is cut to a bounded length.
-std::string Bounded(const char* text) {
-    std::string line(text);
+std::string Bounded(std::string line) {
     if (line.size() > kQueuedLineMax) {
         const std::string mark = line.back() == '\n' ? "...\n" : "...";
         line.resize(kQueuedLineMax - mark.size());
@@ -31,22 +30,27 @@ std::string Bounded(const char* text) {
 }  // namespace
 
 void Log(const char* format, ...) noexcept {
-    char buf[kLogLineMax + 1];
-    buf[0] = '\0';
-    va_list args;
-    va_start(args, format);
-    WithClassicNumbers([&] { std::vsnprintf(buf, sizeof buf, format, args); });
-    va_end(args);
-    // A line that cannot be kept (no memory left) is lost rather than thrown at the caller, which
-    // may be on its way out of a failure already.
+    // A line that cannot be formed or kept (no memory left) is lost rather than thrown at the
+    // caller, which may be on its way out of a failure already.
     try {
+        std::string line;
+        va_list args;
+        va_start(args, format);
+        const bool formatted = AppendClassicFormat(line, format, args);
+        va_end(args);
+        if (!formatted) {
+            return;
+        }
+        if (line.size() > kLogLineMax) {
+            line.resize(kLogLineMax);
+        }
         if (OnMainThread()) {
             FlushLog();
-            XPLMDebugString(buf);
+            XPLMDebugString(line.c_str());
         } else {
-            std::string line = Bounded(buf);
+            std::string bounded = Bounded(line);
             std::lock_guard<std::mutex> lock(queue_mutex);
-            queue.Add(format, std::move(line), LogQueue::Clock::now());
+            queue.Add(format, std::move(bounded), LogQueue::Clock::now());
         }
     } catch (...) {
     }

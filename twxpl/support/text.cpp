@@ -7,29 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/classic_numbers.h"
+#include "support/classic_format.h"
 
 namespace {
-
-// Every record fits the first try; a longer text is formatted again into a buffer of its size.
-constexpr std::size_t kFirstTry = 4096;
-
-// Returns the formatter's count: negative when it failed.
-int FormatInto(std::string& result, const char* format, va_list args) {
-    char first[kFirstTry];
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(first, sizeof first, format, args);
-    if (n >= 0 && static_cast<std::size_t>(n) < sizeof first) {
-        result.assign(first);  // up to the first NUL, as a C text
-    } else if (n >= 0) {
-        std::vector<char> whole(static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(whole.data(), whole.size(), format, again);
-        result.assign(whole.data());
-    }
-    va_end(again);
-    return n;
-}
 
 [[noreturn]] void ConversionFailed(const char* function, const char* check) {
     throw ConversionError(std::string(function) + " (twxpl): " + check);
@@ -57,12 +37,10 @@ float str2float(const std::string& s) {
     if (!(s.size() > 0)) {
         ConversionFailed("str2float", "s.size() > 0");
     }
-    char* tail = nullptr;
+    const char* tail = nullptr;
     double parsed = 0;
-    WithClassicNumbers([&] {
-        errno = 0;
-        parsed = std::strtod(s.c_str(), &tail);
-    });
+    // In the C library's terms: errno is ERANGE for a value beyond the double range.
+    errno = ParseClassicDouble(s.c_str(), parsed, tail) || tail == s.c_str() ? 0 : ERANGE;
     const float val = static_cast<float>(parsed);
     if (!(errno == 0 && (*tail == '\0'))) {
         ConversionFailed("str2float", "errno == 0 && (*tail == '\\0')");
@@ -75,10 +53,9 @@ float str2float(const std::string& s) {
 
 std::string ssprintf(const char* format, ...) {
     std::string result;
-    int n = 0;
     va_list args;
     va_start(args, format);
-    WithClassicNumbers([&] { n = FormatInto(result, format, args); });
+    const int n = AppendClassicFormat(result, format, args) ? 0 : -1;
     va_end(args);
     if (!(n >= 0)) {
         throw FormatError("ssprintf (twxpl): n >= 0");
