@@ -15,6 +15,7 @@
 #include "host_output.h"
 #include "main_loop.h"
 #include "output.h"
+#include "plugin_library.h"
 #include "plugin_loader.h"
 #include "server_menu.h"
 #include "shutdown_signal.h"
@@ -28,6 +29,7 @@ constexpr int kExitNoPlugin = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
+    sim::MakeOutputBinary();
     sim::Options options;
     try {
         options = sim::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
