@@ -3,7 +3,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
+
+#include "test_sockets.h"
 
 namespace testhttp {
 
@@ -16,9 +19,42 @@ struct Reply {
     std::string body;         // everything after the empty line
 };
 
-// A TCP connection to 127.0.0.1:`port`: its socket, or -1 when it could not be made. The caller
-// closes it.
-int Connect(int port);
+// A TCP connection to 127.0.0.1, for tests that send and read by hand; closed when it goes.
+class Connection {
+  public:
+    explicit Connection(int port);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool connected() const { return socket_ != sockets::kNoSocket; }
+    // Sends every byte; false when the connection took fewer.
+    bool Send(const std::string& bytes);
+    // What came within `timeout`, at most `max_bytes`; empty at the end of the stream, on an
+    // error, or when nothing came.
+    std::string Receive(std::size_t max_bytes, std::chrono::milliseconds timeout);
+    // Closes with a reset instead of a clean end, so the server's writes on it fail.
+    void Reset();
+
+  private:
+    sockets::Handle socket_;
+};
+
+// A socket listening on `port` of every address, as another program holding the port would;
+// closed when it goes.
+class PortHolder {
+  public:
+    explicit PortHolder(int port);
+    ~PortHolder();
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+
+    bool holding() const { return socket_ != sockets::kNoSocket; }
+    void Release();
+
+  private:
+    sockets::Handle socket_;
+};
 
 // Sends `request` as is and reads until the server closes or `timeout` passes.
 Reply Exchange(int port, const std::string& request,

@@ -23,7 +23,7 @@ class SettingsTest : public ::testing::Test {
     }
     void TearDown() override { SetUp(); }
 
-    std::string IniPath() const { return plugin.plugin_folder() + "/64/../twxpl.ini"; }
+    std::string IniPath() const { return plugin.logged_ini_path(); }
 
     PluginInHost plugin;
 };
@@ -118,6 +118,7 @@ TEST_F(SettingsTest, ColonPathsBecomeVolumes) {
 }
 
 TEST_F(SettingsTest, SlashPathsStayAsTheyAre) {
+    xphost::SetDirectorySeparator("/");
     EXPECT_EQ(getDirSeparator(), "/");
     EXPECT_EQ(carbonPathToPosixPath("/sim/plugins/server"), "/sim/plugins/server");
     xphost::SetPluginPath("/sim/plugins/server/plugin.xpl");
