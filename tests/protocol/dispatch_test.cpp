@@ -14,6 +14,7 @@
 #include "protocol/test_variables.h"
 #include "shell/settings.h"
 #include "simlink/datarefs.h"
+#include "simlink/main_thread_jobs.h"
 #include "simlink/snapshot_exchange.h"
 #include "support/log.h"
 #include "support/text.h"
@@ -50,6 +51,8 @@ class DispatchTest : public HostWithDatarefs {
   protected:
     void SetUp() override {
         HostWithDatarefs::SetUp();
+        // A server test that ran before leaves the queue closed, as a stopped server does.
+        MainThreadWork().Open();
         // Values whose records differ from the starting ones, to see the refresh after a write.
         xphost::SetInt("sim/cockpit/radios/com2_freq_hz", 12345);
         xphost::SetFloat("sim/flightmodel/position/magnetic_variation", 3.7f);  // stored as -3.7
