@@ -13,6 +13,7 @@
 #include "plugin_folder.h"
 #include "raw_http.h"
 #include "sim_process.h"
+#include "sim_under_test.h"
 
 namespace e2e {
 namespace {
@@ -43,6 +44,9 @@ std::ostream& operator<<(std::ostream& out, const ShutdownCase& shutdown) {
 class Shutdown : public ::testing::TestWithParam<ShutdownCase> {};
 
 TEST_P(Shutdown, StopsThePluginAndReportsItsTimePerFrame) {
+    if (GetParam().signal_number == SIGTERM && SimRunsOnWindows()) {
+        GTEST_SKIP() << "Windows has no SIGTERM, and Wine ends a Windows program on it at once";
+    }
     PluginFolder folder;
     SimProcess sim({"--plugin", folder.PluginFile(), "--start", "--still"});
     ASSERT_TRUE(sim.WaitForLine("TW: Server started", 10s)) << sim.Transcript();
@@ -98,12 +102,12 @@ TEST(BadDatarefsFile, StopsWithStatus2NamingFileAndLine) {
         const std::string file = folder.WriteFile("bad.txt", bad.content);
         SimProcess sim({"--plugin", folder.PluginFile(), "--datarefs", file});
         EXPECT_EQ(sim.WaitForExit(10s), kExitBadInput) << bad.content;
-        EXPECT_NE(sim.Stderr().find(file + ":" + bad.message), std::string::npos)
+        EXPECT_NE(sim.Stderr().find(SimPath(file) + ":" + bad.message), std::string::npos)
             << sim.Transcript();
     }
     SimProcess missing({"--plugin", folder.PluginFile(), "--datarefs", "/nonexistent/file.txt"});
     EXPECT_EQ(missing.WaitForExit(10s), kExitBadInput);
-    EXPECT_NE(missing.Stderr().find("/nonexistent/file.txt"), std::string::npos)
+    EXPECT_NE(missing.Stderr().find(SimPath("/nonexistent/file.txt")), std::string::npos)
         << missing.Transcript();
 }
 
@@ -121,16 +125,16 @@ TEST(BadArguments, ShowTheUsageAndExitWithStatus2) {
 
 struct UnloadableCase {
     std::string path;
-    const char* message;
+    std::string message;
 };
 
 TEST(UnloadablePlugin, ExitsWithStatus1SayingWhy) {
     PluginFolder folder;
     const std::vector<UnloadableCase> cases = {
-        {"/nonexistent/lin.xpl", "cannot load plugin /nonexistent/lin.xpl"},
+        {"/nonexistent/lin.xpl", "cannot load plugin " + SimPath("/nonexistent/lin.xpl") + ": "},
         {folder.WriteFile("empty.xpl", ""), "cannot load plugin"},
         // A shared library, but not a plugin.
-        {TWXPL_NOT_A_PLUGIN_PATH, "has no entry point XPluginStart"},
+        {NotAPluginFile(), "has no entry point XPluginStart"},
     };
     for (const UnloadableCase& bad : cases) {
         SimProcess sim({"--plugin", bad.path});
