@@ -1,5 +1,6 @@
 // twxpl-sim: loads the built plugin as X-Plane does, flies a simple aircraft and runs the
 // plugin's flight loops frame by frame, with a console on standard input.
+#include <clocale>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -26,6 +27,11 @@ namespace {
 constexpr int kExitBadInput = 2;
 constexpr int kExitNoPlugin = 1;
 
+int UsageFailure(const std::string& message) {
+    std::cerr << "twxpl-sim: " << message << "\n" << sim::UsageText();
+    return kExitBadInput;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,8 +40,11 @@ int main(int argc, char** argv) {
     try {
         options = sim::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const sim::UsageError& error) {
-        std::cerr << "twxpl-sim: " << error.what() << "\n" << sim::UsageText();
-        return kExitBadInput;
+        return UsageFailure(error.what());
+    }
+    // Set before the plugin loads, as another plugin in X-Plane could have set it.
+    if (!options.locale.empty() && std::setlocale(LC_ALL, options.locale.c_str()) == nullptr) {
+        return UsageFailure("the system knows no locale '" + options.locale + "'");
     }
     sim::InstallShutdownSignals();
 

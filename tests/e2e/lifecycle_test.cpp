@@ -111,14 +111,30 @@ TEST(BadDatarefsFile, StopsWithStatus2NamingFileAndLine) {
         << missing.Transcript();
 }
 
+struct BadArgumentsCase {
+    std::vector<std::string> arguments;
+    const char* message;  // after "twxpl-sim: "
+};
+
 TEST(BadArguments, ShowTheUsageAndExitWithStatus2) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--fps", "0"}, {"--fps", "1001"}, {"--fps", "60x"}, {"--fps"},
-        {"--plugin"},   {"--datarefs"},    {"--bogus"},      {"start"},
+    const std::vector<BadArgumentsCase> cases = {
+        {{"--fps", "0"}, "--fps takes a whole number from 1 to 1000, not '0'"},
+        {{"--fps", "1001"}, "--fps takes a whole number from 1 to 1000, not '1001'"},
+        {{"--fps", "60x"}, "--fps takes a whole number from 1 to 1000, not '60x'"},
+        {{"--fps"}, "--fps needs a value"},
+        {{"--plugin"}, "--plugin needs a value"},
+        {{"--datarefs"}, "--datarefs needs a value"},
+        {{"--locale"}, "--locale needs a value"},
+        {{"--locale", "xx_NOWHERE.NONE"}, "the system knows no locale 'xx_NOWHERE.NONE'"},
+        {{"--bogus"}, "unknown argument '--bogus'"},
+        {{"start"}, "unknown argument 'start'"},
     };
-    for (const std::vector<std::string>& arguments : cases) {
-        SimProcess sim(arguments);
-        EXPECT_EQ(sim.WaitForExit(10s), kExitBadInput) << ::testing::PrintToString(arguments);
+    for (const BadArgumentsCase& bad : cases) {
+        SimProcess sim(bad.arguments);
+        EXPECT_EQ(sim.WaitForExit(10s), kExitBadInput) << ::testing::PrintToString(bad.arguments);
+        EXPECT_NE(sim.Stderr().find(std::string("twxpl-sim: ") + bad.message + "\n"),
+                  std::string::npos)
+            << sim.Transcript();
         EXPECT_NE(sim.Stderr().find("usage: twxpl-sim"), std::string::npos) << sim.Transcript();
     }
 }
