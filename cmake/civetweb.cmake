@@ -53,8 +53,18 @@ target_compile_definitions(civetweb PRIVATE
   NO_SSL NO_CGI NO_FILES NO_CACHING USE_IPV6
   SOCKET_TIMEOUT_QUANTUM=5
   ALTERNATIVE_QUEUE)
+# On Windows the library waits on sockets with WSAPoll rather than its select() stand-in, which
+# lists a socket in two sets at once: Wine 8's server aborts (an assertion in its sock.c) when
+# such a connection is reset, and every Windows program of the session hangs.
+if(WIN32)
+  target_compile_definitions(civetweb PRIVATE _WIN32_WINNT=0x0600 HAVE_POLL poll=WSAPoll)
+endif()
 # Third-party code: its own warnings are not ours to fix.
-target_compile_options(civetweb PRIVATE -w)
+if(MSVC)
+  target_compile_options(civetweb PRIVATE /w)
+else()
+  target_compile_options(civetweb PRIVATE -w)
+endif()
 target_link_libraries(civetweb PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 if(WIN32)
   target_link_libraries(civetweb PUBLIC ws2_32)

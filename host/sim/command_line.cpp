@@ -37,6 +37,8 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
             options.plugin_path = value();
         } else if (argument == "--datarefs") {
             options.datarefs_path = value();
+        } else if (argument == "--locale") {
+            options.locale = value();
         } else if (argument == "--start") {
             options.start_server = true;
         } else if (argument == "--still") {
@@ -51,10 +53,14 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-    return "usage: twxpl-sim [--plugin PATH] [--datarefs FILE] [--start] [--still] [--fps N]\n"
-           "  --plugin PATH    the plugin file to load (default: plugins/Tarnwing/64/lin.xpl\n"
-           "                   beside twxpl-sim)\n"
+    return "usage: twxpl-sim [--plugin PATH] [--datarefs FILE] [--locale NAME] [--start] "
+           "[--still]\n"
+           "                 [--fps N]\n"
+           "  --plugin PATH    the plugin file to load (default: plugins/Tarnwing/64/lin.xpl,\n"
+           "                   win.xpl on Windows, beside twxpl-sim)\n"
            "  --datarefs FILE  starting values, one path=value a line\n"
+           "  --locale NAME    the process locale before the plugin loads, as another plugin\n"
+           "                   may set it (de_DE.UTF-8; on Windows German_Germany.1252)\n"
            "  --start          choose Tarnwing Server > Start server once the plugin is enabled\n"
            "  --still          nothing moves: values change only through writes\n"
            "  --fps N          frames per second of the main loop, 1 to 1000 (default 60)\n";

@@ -10,6 +10,7 @@ namespace sim {
 struct Options {
     std::string plugin_path;    // empty: the plugin the build laid out beside the executable
     std::string datarefs_path;  // empty: the host's own starting values
+    std::string locale;         // empty: the "C" locale every program starts in
     bool start_server = false;
     bool still = false;
     int frames_per_second = 60;

@@ -5,16 +5,16 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <string_view>
+
+#include "standard_input.h"
 
 namespace sim {
 
 class ConsoleInput {
   public:
-    // Starts the reading thread.
+    // Starts the reading thread; the destructor stops and joins it.
     ConsoleInput();
-    // Stops and joins the reading thread.
-    ~ConsoleInput();
     ConsoleInput(const ConsoleInput&) = delete;
     ConsoleInput& operator=(const ConsoleInput&) = delete;
 
@@ -22,13 +22,14 @@ class ConsoleInput {
     std::deque<std::string> TakeLines();
 
   private:
-    void Read();
+    // Reading thread.
+    void Received(std::string_view bytes);
     void Queue(std::string line);
 
-    int wake_pipe_[2] = {-1, -1};  // written once by the destructor to end Read()
-    std::mutex mutex_;             // guards lines_
+    std::string partial_;  // reading thread only: the start of a line still to come
+    std::mutex mutex_;     // guards lines_
     std::deque<std::string> lines_;
-    std::thread reader_;
+    StandardInputThread reader_;  // last: stopped before the members it fills go
 };
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 // twxpl-sim: loads the built plugin as X-Plane does, flies a simple aircraft and runs the
 // plugin's flight loops frame by frame, with a console on standard input.
+#include <clocale>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "main_loop.h"
 #include "output.h"
 #include "plugin_exit.h"
+#include "plugin_library.h"
 #include "plugin_loader.h"
 #include "server_menu.h"
 #include "shutdown_signal.h"
@@ -26,15 +28,24 @@ namespace {
 constexpr int kExitBadInput = 2;
 constexpr int kExitNoPlugin = 1;
 
+int UsageFailure(const std::string& message) {
+    std::cerr << "twxpl-sim: " << message << "\n" << sim::UsageText();
+    return kExitBadInput;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    sim::MakeOutputBinary();
     sim::Options options;
     try {
         options = sim::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const sim::UsageError& error) {
-        std::cerr << "twxpl-sim: " << error.what() << "\n" << sim::UsageText();
-        return kExitBadInput;
+        return UsageFailure(error.what());
+    }
+    // Set before the plugin loads, as another plugin in X-Plane could have set it.
+    if (!options.locale.empty() && std::setlocale(LC_ALL, options.locale.c_str()) == nullptr) {
+        return UsageFailure("the system knows no locale '" + options.locale + "'");
     }
     sim::InstallShutdownSignals();
 

@@ -8,6 +8,10 @@
 
 namespace sim {
 
+// Main thread, once at start, before any output: standard output and standard error pass every
+// byte as written (Windows would otherwise write each "\n" as "\r\n").
+void MakeOutputBinary();
+
 // A log text exactly as the plugin handed it to XPLMDebugString.
 void WriteLogText(const std::string& text);
 

@@ -1,13 +1,9 @@
 #include "plugin_loader.h"
 
-#include <dlfcn.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
+
+#include "plugin_library.h"
 
 namespace sim {
 
@@ -16,12 +12,13 @@ namespace {
 // The size of each buffer X-Plane hands to XPluginStart.
 constexpr std::size_t kInfoBufferSize = 256;
 
-std::string AbsolutePath(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) == nullptr) {
-        throw PluginLoadError("cannot load plugin " + path + ": " + std::strerror(errno));
+std::string AbsolutePluginPath(const std::string& path) {
+    std::string reason;
+    std::string absolute = AbsolutePath(path, reason);
+    if (absolute.empty()) {
+        throw PluginLoadError("cannot load plugin " + path + ": " + reason);
     }
-    return resolved;
+    return absolute;
 }
 
 // A buffer the plugin may have left without a terminator still yields a bounded text.
@@ -31,17 +28,11 @@ std::string BufferText(const char* buffer) {
 
 }  // namespace
 
-std::string PluginBesideExecutable() {
-    std::error_code failure;
-    const std::filesystem::path executable =
-        std::filesystem::read_symlink("/proc/self/exe", failure);
-    return (executable.parent_path() / "plugins" / "Tarnwing" / "64" / "lin.xpl").string();
-}
-
-LoadedPlugin::LoadedPlugin(const std::string& path) : path_(AbsolutePath(path)) {
-    library_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+LoadedPlugin::LoadedPlugin(const std::string& path) : path_(AbsolutePluginPath(path)) {
+    std::string reason;
+    library_ = OpenLibrary(path_, reason);
     if (library_ == nullptr) {
-        throw PluginLoadError("cannot load plugin " + path_ + ": " + dlerror());
+        throw PluginLoadError("cannot load plugin " + path_ + ": " + reason);
     }
     try {
         start_ = reinterpret_cast<StartFunction>(Symbol("XPluginStart"));
@@ -51,18 +42,17 @@ LoadedPlugin::LoadedPlugin(const std::string& path) : path_(AbsolutePath(path)) 
         // Checked as X-Plane does, though the simulator sends the plugin no message.
         Symbol("XPluginReceiveMessage");
     } catch (...) {
-        dlclose(library_);
+        CloseLibrary(library_);
         throw;
     }
 }
 
 LoadedPlugin::~LoadedPlugin() {
-    dlclose(library_);
+    CloseLibrary(library_);
 }
 
 void* LoadedPlugin::Symbol(const char* name) {
-    dlerror();
-    void* symbol = dlsym(library_, name);
+    void* symbol = FindSymbol(library_, name);
     if (symbol == nullptr) {
         throw PluginLoadError(path_ + " is not an X-Plane plugin: it has no entry point " + name);
     }

@@ -1,6 +1,6 @@
-// Loads a plugin file the way X-Plane does on Linux: dlopen with RTLD_NOW | RTLD_LOCAL, the SDK
-// symbols resolved from this executable, and the five entry points looked up by name.
-// Main thread only: the entry points are called on the thread that calls these.
+// Loads a plugin file the way X-Plane does: the system's loader resolves the SDK symbols from the
+// stand-in host (this executable on Linux, XPLM_64.dll on Windows), and the five entry points are
+// looked up by name. Main thread only: the entry points are called on the thread that calls these.
 #pragma once
 
 #include <stdexcept>
@@ -21,12 +21,9 @@ struct PluginIdentity {
     std::string description;
 };
 
-// <folder of this executable>/plugins/Tarnwing/64/lin.xpl, where the build lays the plugin out.
-std::string PluginBesideExecutable();
-
 class LoadedPlugin {
   public:
-    // Throws PluginLoadError. `path` may be relative; Path() is absolute.
+    // Throws PluginLoadError. `path` may be relative; Path() is absolute, as the system writes it.
     explicit LoadedPlugin(const std::string& path);
     // Unloads the file; the caller has stopped the plugin first.
     ~LoadedPlugin();

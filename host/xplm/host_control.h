@@ -15,8 +15,9 @@
 namespace xphost {
 
 // Fresh host: every dataref back to its starting value, no menus, no flight loops, empty log,
-// speech, journal, command, mismatch and violation lists, directory separator "/". The calling
-// thread becomes the host's main thread. The observers and the plugin path stay as they are.
+// speech, journal, command, mismatch and violation lists, the system's directory separator. The
+// calling thread becomes the host's main thread. The observers and the plugin path stay as they
+// are.
 void Reset();
 
 // Makes the calling thread the host's main thread without resetting anything. Until Reset() or
@@ -98,7 +99,8 @@ void OnCommand(std::function<void(const std::string& name)> observer);
 void OnViolation(std::function<void(const std::string& message)> observer);
 
 // The plugin file the host says it loaded (XPLMGetPluginInfo's file path), and the directory
-// separator it reports ("/" by default; ":" exercises old colon paths).
+// separator it reports (by default the system's: "/", "\\" on Windows; ":" exercises old colon
+// paths).
 void SetPluginPath(const std::string& path);
 void SetDirectorySeparator(const std::string& separator);
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "XPLMUtilities.h"
@@ -11,7 +12,8 @@
 
 namespace {
 
-constexpr char kNativeSeparator = '/';
+// The system's own, as X-Plane reports it in native paths: "/" on Linux and macOS, "\\" on Windows.
+constexpr char kNativeSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
 
 std::atomic<char> separator{kNativeSeparator};
 

@@ -1,20 +1,20 @@
 #include "plugin_in_host.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "support/hash/hl_md5wrapper.h"
+#include "temporary_folder.h"
 
 PluginInHost::PluginInHost(int port) : port_(port) {
-    char root[] = "/tmp/twxpl-plugin-XXXXXX";
-    folder_ = std::string(mkdtemp(root)) + "/plugins/Tarnwing";
-    std::filesystem::create_directories(folder_ + "/64");
+    const std::filesystem::path folder =
+        MakeTemporaryFolder("twxpl-plugin") / "plugins" / "Tarnwing";
+    folder_ = folder.string();
+    std::filesystem::create_directories(folder / "64");
     WriteSettings("server_port=" + std::to_string(port) + "\n");
     xphost::Reset();
-    xphost::SetPluginPath(folder_ + "/64/lin.xpl");
+    // As the system writes paths, as X-Plane hands them to the plugin.
+    xphost::SetPluginPath((folder / "64" / "lin.xpl").make_preferred().string());
     char name[256];
     char signature[256];
     char description[256];
@@ -26,6 +26,10 @@ PluginInHost::~PluginInHost() {
     XPluginDisable();
     XPluginStop();
     std::filesystem::remove_all(std::filesystem::path(folder_).parent_path().parent_path());
+}
+
+std::string PluginInHost::logged_ini_path() const {
+    return (std::filesystem::path(folder_) / "64" / ".." / "twxpl.ini").string();
 }
 
 void PluginInHost::WriteSettings(const std::string& text) {

@@ -5,6 +5,13 @@
 #include <clocale>
 #include <string>
 
+// A locale with a decimal comma (German), as the C libraries name it: glibc's once generated
+// (scripts/install-deps does), and the name every Windows C runtime knows, msvcrt.dll's included.
+constexpr char kDecimalCommaLocalePosix[] = "de_DE.UTF-8";
+constexpr char kDecimalCommaLocaleWindows[] = "German_Germany.1252";
+// This system's.
+extern const char* const kDecimalCommaLocale;
+
 class ProcessLocale {
   public:
     explicit ProcessLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {

@@ -1,52 +1,56 @@
 #include "raw_http.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
+#include <utility>
 
 namespace testhttp {
 
-int Connect(int port, const std::string& from) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return -1;
+Connection::Connection(int port, const std::string& from)
+    : socket_(sockets::ConnectLoopback(port, from.c_str())) {}
+
+Connection::~Connection() {
+    if (connected()) {
+        sockets::Close(socket_);
     }
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    if (inet_pton(AF_INET, from.c_str(), &source.sin_addr) != 1 ||
-        bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
-        close(fd);
-        return -1;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
-bool SendText(int fd, const std::string& text) {
-    std::string::size_type sent = 0;
-    while (sent < text.size()) {
-        const ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+bool Connection::Send(const std::string& bytes) {
+    std::size_t sent = 0;
+    while (connected() && sent < bytes.size()) {
+        const long n = sockets::SendSome(socket_, bytes.data() + sent, bytes.size() - sent);
         if (n <= 0) {
             return false;
         }
-        sent += static_cast<std::string::size_type>(n);
+        sent += static_cast<std::size_t>(n);
     }
-    return true;
+    return connected();
 }
 
-void CloseConnection(int fd) {
-    close(fd);
+std::string Connection::Receive(std::size_t max_bytes, std::chrono::milliseconds timeout) {
+    std::string bytes(max_bytes, '\0');
+    const long n =
+        connected() ? sockets::ReceiveWithin(socket_, bytes.data(), max_bytes, timeout) : -1;
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+}
+
+void Connection::Reset() {
+    if (connected()) {
+        sockets::ResetOnClose(socket_);
+        sockets::Close(std::exchange(socket_, sockets::kNoSocket));
+    }
+}
+
+PortHolder::PortHolder(int port) : socket_(sockets::Listen(port)) {}
+
+PortHolder::~PortHolder() {
+    Release();
+}
+
+void PortHolder::Release() {
+    if (holding()) {
+        sockets::Close(std::exchange(socket_, sockets::kNoSocket));
+    }
 }
 
 namespace {
@@ -74,31 +78,25 @@ void Parse(Reply& reply) {
 Reply Exchange(int port, const std::string& request, std::chrono::milliseconds timeout,
                const std::string& from) {
     Reply reply;
-    const int fd = Connect(port, from);
-    if (fd < 0) {
+    Connection connection(port, from);
+    if (!connection.connected()) {
         return reply;
     }
     reply.connected = true;
-    SendText(fd, request);
+    connection.Send(request);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    char buffer[16384];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             break;
         }
-        pollfd readable{fd, POLLIN, 0};
-        if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+        const std::string bytes = connection.Receive(16384, left);
+        if (bytes.empty()) {
             break;
         }
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) {
-            break;
-        }
-        reply.raw.append(buffer, static_cast<std::string::size_type>(n));
+        reply.raw += bytes;
     }
-    close(fd);
     Parse(reply);
     return reply;
 }
@@ -108,16 +106,10 @@ Reply Get(int port, const std::string& target, std::chrono::milliseconds timeout
 }
 
 int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+    const sockets::Handle socket = sockets::Listen(0);
+    const int port = sockets::LocalPort(socket);
+    sockets::Close(socket);
+    return port;
 }
 
 std::string Header(const Reply& reply, const std::string& name) {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
+
+#include "test_sockets.h"
 
 namespace testhttp {
 
@@ -16,17 +19,46 @@ struct Reply {
     std::string body;         // everything after the empty line
 };
 
-// A TCP connection to 127.0.0.1:`port`, from the loopback address `from` (any of 127.0.0.0/8):
-// its socket, or -1 when it could not be made. The caller closes it.
-int Connect(int port, const std::string& from = "127.0.0.1");
+// A TCP connection to 127.0.0.1, from the loopback address `from` (any of 127.0.0.0/8), for
+// tests that send and read by hand; closed when it goes.
+class Connection {
+  public:
+    explicit Connection(int port, const std::string& from = "127.0.0.1");
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
-// Sends all of `text` on a connection from Connect; false when the connection failed.
-bool SendText(int fd, const std::string& text);
+    bool connected() const { return socket_ != sockets::kNoSocket; }
+    // Sends every byte; false when the connection took fewer.
+    bool Send(const std::string& bytes);
+    // What came within `timeout`, at most `max_bytes`; empty at the end of the stream, on an
+    // error, or when nothing came.
+    std::string Receive(std::size_t max_bytes, std::chrono::milliseconds timeout);
+    // Closes with a reset instead of a clean end, so the server's writes on it fail.
+    void Reset();
 
-// Closes a connection from Connect.
-void CloseConnection(int fd);
+  private:
+    sockets::Handle socket_;
+};
 
-// Sends `request` as is and reads until the server closes or `timeout` passes.
+// A socket listening on `port` of every address, as another program holding the port would;
+// closed when it goes.
+class PortHolder {
+  public:
+    explicit PortHolder(int port);
+    ~PortHolder();
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+
+    bool holding() const { return socket_ != sockets::kNoSocket; }
+    void Release();
+
+  private:
+    sockets::Handle socket_;
+};
+
+// Sends `request` as is, from the loopback address `from`, and reads until the server closes or
+// `timeout` passes.
 Reply Exchange(int port, const std::string& request,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000),
                const std::string& from = "127.0.0.1");

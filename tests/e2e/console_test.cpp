@@ -157,7 +157,7 @@ TEST_F(Console, AnswersMistakesWithoutChangingAnything) {
         {"get sim/cockpit/radios/com1_freq_hz", "sim: sim/cockpit/radios/com1_freq_hz = 12345"},
     };
     Launch({"--still", "--datarefs",
-            folder_.WriteFile("com1.txt", "sim/cockpit/radios/com1_freq_hz=12345\n")});
+            folder_.WriteFile("radios.txt", "sim/cockpit/radios/com1_freq_hz=12345\n")});
     for (const ConsoleAnswer& expected : cases) {
         const std::size_t before = sim_->LineCount();
         sim_->Send(expected.command);

@@ -14,6 +14,7 @@
 #include "plugin_folder.h"
 #include "raw_http.h"
 #include "sim_process.h"
+#include "sim_under_test.h"
 
 namespace e2e {
 namespace {
@@ -56,6 +57,9 @@ std::ostream& operator<<(std::ostream& out, const ShutdownCase& shutdown) {
 class Shutdown : public ::testing::TestWithParam<ShutdownCase> {};
 
 TEST_P(Shutdown, StopsThePluginAndReportsItsTimePerFrame) {
+    if (GetParam().signal_number == SIGTERM && SimRunsOnWindows()) {
+        GTEST_SKIP() << "Windows has no SIGTERM, and Wine ends a Windows program on it at once";
+    }
     PluginFolder folder;
     SimProcess sim({"--plugin", folder.PluginFile(), "--start", "--still"});
     ASSERT_TRUE(sim.WaitForLine("TW: Server started", 10s)) << sim.Transcript();
@@ -130,39 +134,55 @@ TEST(BadDatarefsFile, StopsWithStatus2NamingFileAndLine) {
         const std::string file = folder.WriteFile("bad.txt", bad.content);
         SimProcess sim({"--plugin", folder.PluginFile(), "--datarefs", file});
         EXPECT_EQ(sim.WaitForExit(10s), kExitBadInput) << bad.content;
-        EXPECT_NE(sim.Stderr().find(file + ":" + bad.message), std::string::npos)
+        EXPECT_NE(sim.Stderr().find(SimPath(file) + ":" + bad.message), std::string::npos)
             << sim.Transcript();
     }
     SimProcess missing({"--plugin", folder.PluginFile(), "--datarefs", "/nonexistent/file.txt"});
     EXPECT_EQ(missing.WaitForExit(10s), kExitBadInput);
-    EXPECT_NE(missing.Stderr().find("/nonexistent/file.txt"), std::string::npos)
+    EXPECT_NE(missing.Stderr().find(SimPath("/nonexistent/file.txt")), std::string::npos)
         << missing.Transcript();
 }
 
+struct BadArgumentsCase {
+    std::vector<std::string> arguments;
+    const char* message;  // after "twxpl-sim: "
+};
+
 TEST(BadArguments, ShowTheUsageAndExitWithStatus2) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--fps", "0"}, {"--fps", "1001"}, {"--fps", "60x"}, {"--fps"},
-        {"--plugin"},   {"--datarefs"},    {"--bogus"},      {"start"},
+    const std::vector<BadArgumentsCase> cases = {
+        {{"--fps", "0"}, "--fps takes a whole number from 1 to 1000, not '0'"},
+        {{"--fps", "1001"}, "--fps takes a whole number from 1 to 1000, not '1001'"},
+        {{"--fps", "60x"}, "--fps takes a whole number from 1 to 1000, not '60x'"},
+        {{"--fps"}, "--fps needs a value"},
+        {{"--plugin"}, "--plugin needs a value"},
+        {{"--datarefs"}, "--datarefs needs a value"},
+        {{"--locale"}, "--locale needs a value"},
+        {{"--locale", "xx_NOWHERE.NONE"}, "the system knows no locale 'xx_NOWHERE.NONE'"},
+        {{"--bogus"}, "unknown argument '--bogus'"},
+        {{"start"}, "unknown argument 'start'"},
     };
-    for (const std::vector<std::string>& arguments : cases) {
-        SimProcess sim(arguments);
-        EXPECT_EQ(sim.WaitForExit(10s), kExitBadInput) << ::testing::PrintToString(arguments);
+    for (const BadArgumentsCase& bad : cases) {
+        SimProcess sim(bad.arguments);
+        EXPECT_EQ(sim.WaitForExit(10s), kExitBadInput) << ::testing::PrintToString(bad.arguments);
+        EXPECT_NE(sim.Stderr().find(std::string("twxpl-sim: ") + bad.message + "\n"),
+                  std::string::npos)
+            << sim.Transcript();
         EXPECT_NE(sim.Stderr().find("usage: twxpl-sim"), std::string::npos) << sim.Transcript();
     }
 }
 
 struct UnloadableCase {
     std::string path;
-    const char* message;
+    std::string message;
 };
 
 TEST(UnloadablePlugin, ExitsWithStatus1SayingWhy) {
     PluginFolder folder;
     const std::vector<UnloadableCase> cases = {
-        {"/nonexistent/lin.xpl", "cannot load plugin /nonexistent/lin.xpl"},
+        {"/nonexistent/lin.xpl", "cannot load plugin " + SimPath("/nonexistent/lin.xpl") + ": "},
         {folder.WriteFile("empty.xpl", ""), "cannot load plugin"},
         // A shared library, but not a plugin.
-        {TWXPL_NOT_A_PLUGIN_PATH, "has no entry point XPluginStart"},
+        {NotAPluginFile(), "has no entry point XPluginStart"},
     };
     for (const UnloadableCase& bad : cases) {
         SimProcess sim({"--plugin", bad.path});

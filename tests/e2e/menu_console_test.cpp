@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim_process.h"
+#include "sim_under_test.h"
 
 namespace e2e {
 namespace {
@@ -20,7 +21,7 @@ class MenuConsole : public ::testing::Test {
   protected:
     void SetUp() override {
         sim_ = std::make_unique<SimProcess>(
-            std::vector<std::string>{"--plugin", TWXPL_MENU_PLUGIN_PATH, "--still"});
+            std::vector<std::string>{"--plugin", MenuPluginFile(), "--still"});
         ASSERT_TRUE(sim_->WaitForLine("sim: running at", 10s)) << sim_->Transcript();
     }
 

@@ -1,25 +1,20 @@
 #include "plugin_folder.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 
 #include "raw_http.h"
+#include "sim_under_test.h"
+#include "temporary_folder.h"
 
 namespace e2e {
 
-PluginFolder::PluginFolder() {
-    char pattern[] = "/tmp/twxpl-e2e-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    root_ = pattern;
+PluginFolder::PluginFolder() : root_(MakeTemporaryFolder("twxpl-e2e").string()) {
     const std::filesystem::path tarnwing = std::filesystem::path(root_) / "plugins" / "Tarnwing";
     std::filesystem::create_directories(tarnwing / "64");
-    plugin_file_ = (tarnwing / "64" / "lin.xpl").string();
-    std::filesystem::copy_file(TWXPL_PLUGIN_PATH, plugin_file_);
+    const std::filesystem::path plugin = PluginFileUnderTest();
+    plugin_file_ = (tarnwing / "64" / plugin.filename()).string();
+    std::filesystem::copy_file(plugin, plugin_file_);
     port_ = testhttp::FreePort();
     std::ofstream(tarnwing / "twxpl.ini")
         << "server_port=" << port_ << "\nsignature_secret=cupOfCheer\n";

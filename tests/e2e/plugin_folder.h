@@ -1,6 +1,6 @@
-// A temporary X-Plane plugin folder for one test: <tmp>/plugins/Tarnwing/64/lin.xpl, a copy of
-// the built plugin, and <tmp>/plugins/Tarnwing/twxpl.ini naming a port that was free a moment
-// ago. Removed with everything in it when the test ends.
+// A temporary X-Plane plugin folder for one test: <tmp>/plugins/Tarnwing/64/lin.xpl (win.xpl), a
+// copy of the plugin under test, and <tmp>/plugins/Tarnwing/twxpl.ini naming a port that was free
+// a moment ago. Removed with everything in it when the test ends.
 #pragma once
 
 #include <string>

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "sim_under_test.h"
+
 namespace e2e {
 
 namespace {
@@ -35,8 +37,10 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments) {
     const Pipe console = MakePipe();
     const Pipe output = MakePipe();
     const Pipe errors = MakePipe();
-    std::vector<std::string> command = {TWXPL_SIM_PATH};
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> command = SimCommand();
+    for (const std::string& argument : arguments) {
+        command.push_back(SimPath(argument));
+    }
     std::vector<char*> argv;
     for (std::string& word : command) {
         argv.push_back(word.data());

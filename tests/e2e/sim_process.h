@@ -17,7 +17,8 @@ namespace e2e {
 
 class SimProcess {
   public:
-    // Starts TWXPL_SIM_PATH with these arguments.
+    // Starts the twxpl-sim under test with these arguments; an absolute path among them is handed
+    // over as twxpl-sim writes it (SimPath).
     explicit SimProcess(const std::vector<std::string>& arguments);
     ~SimProcess();
     SimProcess(const SimProcess&) = delete;

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,14 +60,16 @@ TEST_F(Utilities, VersionsFillEveryOutputThatIsNotNull) {
     }
 }
 
-TEST_F(Utilities, DirectorySeparatorIsSlashUntilSetAndAfterReset) {
+// The system's own separator, as the C++ library knows it: "/", "\\" on Windows.
+TEST_F(Utilities, DirectorySeparatorIsTheSystemsUntilSetAndAfterReset) {
+    const std::string system(1, static_cast<char>(std::filesystem::path::preferred_separator));
     const char* native = XPLMGetDirectorySeparator();
-    EXPECT_STREQ(native, "/");
+    EXPECT_EQ(native, system);
     xphost::SetDirectorySeparator(":");
     EXPECT_STREQ(XPLMGetDirectorySeparator(), ":");
-    EXPECT_STREQ(native, "/") << "a text handed out earlier changed";
+    EXPECT_EQ(native, system) << "a text handed out earlier changed";
     xphost::Reset();
-    EXPECT_STREQ(XPLMGetDirectorySeparator(), "/");
+    EXPECT_EQ(XPLMGetDirectorySeparator(), system);
     EXPECT_THROW(xphost::SetDirectorySeparator(""), std::invalid_argument);
     EXPECT_THROW(xphost::SetDirectorySeparator("::"), std::invalid_argument);
 }

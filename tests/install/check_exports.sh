@@ -12,19 +12,11 @@ plugin=$1
 sdk_headers=$2
 newest_glibc=2.34
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source-path=SCRIPTDIR source=entry_points.sh
+source "$(dirname "$0")/entry_points.sh"
 
 exported=$(nm -D --defined-only "$plugin" | awk '{ print $NF }' | sort)
-expected="XPluginDisable
-XPluginEnable
-XPluginReceiveMessage
-XPluginStart
-XPluginStop"
-[ "$exported" = "$expected" ] || fail "the plugin exports:
-$exported"
+expect_entry_points "$exported"
 
 needed=$(readelf -d "$plugin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort)
 while read -r library; do

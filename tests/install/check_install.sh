@@ -19,6 +19,7 @@ echo "== layout"
 expected_entries="Tarnwing
 Tarnwing/64
 Tarnwing/64/lin.xpl
+Tarnwing/README.txt
 Tarnwing/twxpl.ini"
 entries=$(cd "$prefix" && find . -mindepth 1 | sed 's|^\./||' | sort)
 [ "$entries" = "$expected_entries" ] ||
@@ -40,18 +41,6 @@ $(cat "$folder/twxpl.ini")"
 echo "== the installed plugin in twxpl-sim"
 start_sim "$plugin" --still
 
-reply="$WORK/reply"
-status=$(curl --silent --show-error --globoff --max-time 10 --output "$reply" \
-    --write-out '%{http_code} %{content_type}' "http://127.0.0.1:$SIM_PORT/?TESTCONN()") ||
-    fail "no reply on port $SIM_PORT"
-[ "$status" = "200 text/json" ] || fail "status and type '$status'"
-body=$(cat "$reply")
-[[ $body =~ ^TESTCONN\;([^\;]*\;){14}ok\;[0-9a-f]{32}$ ]] ||
-    fail "not TESTCONN, a 14-item record, ok and a signature: $body"
-signed_text="${body:0:${#body}-33}"
-computed=$(printf '%scupOfCheer' "$signed_text" | md5sum | cut -d' ' -f1)
-[ "$computed" = "${body: -32}" ] ||
-    fail "signature ${body: -32}, but md5(body without ';' and signature + secret) is $computed"
-
+expect_signed_testconn
 stop_sim
 echo "PASS: the installed folder loads and signs its replies"

@@ -3,7 +3,10 @@
 # port the kernel hands out, and a simulator that is started with the server running and is always
 # killed, whatever the script's outcome.
 #
-# The caller sets SIM (the twxpl-sim executable). start_sim sets SIM_PID, SIM_PORT and SIM_OUTPUT.
+# The caller sets SIM: the twxpl-sim executable, or an array with the command that runs it (Wine
+# and twxpl-sim.exe). A caller running a Windows twxpl-sim sets SIM_STOP_SIGNAL to INT (Wine ends
+# a Windows program on SIGTERM at once) and redefines sim_path. start_sim sets SIM_PID, SIM_PORT and
+# SIM_OUTPUT.
 
 set -euo pipefail
 export LC_ALL=C
@@ -29,6 +32,11 @@ fail() {
     exit 1
 }
 
+# A path of this machine as twxpl-sim is handed it.
+sim_path() {
+    printf '%s\n' "$1"
+}
+
 free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
@@ -52,7 +60,7 @@ start_sim() {
         fi
         SIM_OUTPUT="$WORK/sim-$attempt.out"
         : >"$SIM_OUTPUT" # the background job opens it later
-        "$SIM" --plugin "$plugin" --start "$@" >"$SIM_OUTPUT" 2>&1 </dev/null &
+        "${SIM[@]}" --plugin "$(sim_path "$plugin")" --start "$@" >"$SIM_OUTPUT" 2>&1 </dev/null &
         SIM_PID=$!
         local deadline=$((SECONDS + 20))
         while ((SECONDS < deadline)); do
@@ -74,16 +82,40 @@ start_sim() {
     fail "the server could not start on three free ports in a row"
 }
 
-# stop_sim: SIGTERM, as X-Plane's exit; the simulator must stop the plugin and exit 0 in time.
+# expect_signed_testconn: the running simulator answers TESTCONN with a 200 text/json reply, a
+# 14-item record signed with the default secret.
+expect_signed_testconn() {
+    local reply="$WORK/reply"
+    local status
+    status=$(curl --silent --show-error --globoff --max-time 10 --output "$reply" \
+        --write-out '%{http_code} %{content_type}' "http://127.0.0.1:$SIM_PORT/?TESTCONN()") ||
+        fail "no reply on port $SIM_PORT"
+    [ "$status" = "200 text/json" ] || fail "status and type '$status'"
+    local body
+    body=$(cat "$reply")
+    [[ $body =~ ^TESTCONN\;([^\;]*\;){14}ok\;[0-9a-f]{32}$ ]] ||
+        fail "not TESTCONN, a 14-item record, ok and a signature: $body"
+    local signed_text="${body:0:${#body}-33}"
+    local computed
+    computed=$(printf '%scupOfCheer' "$signed_text" | md5sum | cut -d' ' -f1)
+    [ "$computed" = "${body: -32}" ] ||
+        fail "signature ${body: -32}, but md5(body without ';' and signature + secret) is $computed"
+}
+
+# stop_sim: SIGTERM (or SIM_STOP_SIGNAL), as X-Plane's exit; the simulator must stop the plugin and
+# exit 0 in time.
 stop_sim() {
-    kill -TERM "$SIM_PID"
+    local signal=${SIM_STOP_SIGNAL:-TERM}
+    kill -"$signal" "$SIM_PID"
     local deadline=$((SECONDS + 15))
     while kill -0 "$SIM_PID" 2>/dev/null; do
-        ((SECONDS < deadline)) || fail "twxpl-sim did not exit within 15 s of SIGTERM"
+        ((SECONDS < deadline)) || fail "twxpl-sim did not exit within 15 s of SIG$signal"
         sleep 0.1
     done
     local status=0
     wait "$SIM_PID" || status=$?
     SIM_PID=""
-    [ "$status" -eq 0 ] || fail "twxpl-sim exited with status $status after SIGTERM"
+    [ "$status" -eq 0 ] || fail "twxpl-sim exited with status $status after SIG$signal"
+    grep -q '^sim: plugin time per frame: ' "$SIM_OUTPUT" ||
+        fail "twxpl-sim did not stop the plugin as X-Plane does at exit"
 }

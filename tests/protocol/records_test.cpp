@@ -235,9 +235,9 @@ TEST_F(RecordsTest, FullIdentifiersPrintExactlyTheirFortyBytes) {
 }
 
 TEST_F(RecordsTest, DecimalCommaLocaleStillPrintsDecimalPoints) {
-    ProcessLocale german("de_DE.UTF-8");
+    ProcessLocale german(kDecimalCommaLocale);
     if (!german.active()) {
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (CI generates it)";
+        GTEST_SKIP() << "locale " << kDecimalCommaLocale << " is not installed (CI generates it)";
     }
     char plain[16];
     std::snprintf(plain, sizeof plain, "%.2f", 1.5);

@@ -3,8 +3,6 @@
 // write twice or late, or keep the stop waiting.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -111,11 +109,9 @@ TEST_F(RobustnessTest, BadInputGetsABoundedAnswerAndNeverAFile) {
 }
 
 TEST_F(RobustnessTest, AStalledClientDelaysNeitherOthersNorTheStop) {
-    const int stalled = testhttp::Connect(plugin.port());
-    ASSERT_GE(stalled, 0);
-    const std::string half = "GET /?SET_SQUAWK(7000) HT";
-    ASSERT_EQ(send(stalled, half.data(), half.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(half.size()));
+    testhttp::Connection stalled(plugin.port());
+    ASSERT_TRUE(stalled.connected());
+    ASSERT_TRUE(stalled.Send("GET /?SET_SQUAWK(7000) HT"));
     for (int i = 0; i < 5; ++i) {
         ExpectStillServing();
     }
@@ -124,24 +120,19 @@ TEST_F(RobustnessTest, AStalledClientDelaysNeitherOthersNorTheStop) {
     const auto stop_took = std::chrono::steady_clock::now() - before;
     EXPECT_LT(stop_took, 5s) << "the stop waited for the stalled client";
     EXPECT_FALSE(ServerRunning());
-    close(stalled);
     EXPECT_TRUE(xphost::Journal().empty());
 }
 
 TEST_F(RobustnessTest, ClientsThatVanishMidReplyHarmNothing) {
     for (int i = 0; i < 50; ++i) {
-        const int fd = testhttp::Connect(plugin.port());
-        ASSERT_GE(fd, 0);
-        const std::string request = "GET /?TESTVARS() HTTP/1.1\r\n\r\n";
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        testhttp::Connection client(plugin.port());
+        ASSERT_TRUE(client.connected());
+        client.Send("GET /?TESTVARS() HTTP/1.1\r\n\r\n");
         if (i % 2 == 0) {
-            char first;
-            recv(fd, &first, 1, 0);
+            client.Receive(1, 10s);
         }
         // Reset instead of a clean close, so the reply's writes fail.
-        linger abort_on_close{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close);
-        close(fd);
+        client.Reset();
     }
     ExpectStillServing();
 }

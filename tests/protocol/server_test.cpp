@@ -1,11 +1,7 @@
 #include "protocol/server.h"
 
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <map>
@@ -48,10 +44,10 @@ TEST_F(ServerTest, StartsFromTheMenuAndLogsItsSteps) {
     ASSERT_TRUE(ServerRunning());
     const std::string log = xphost::LogText();
     const std::string port = std::to_string(plugin.port());
-    EXPECT_THAT(log, HasSubstr("TW: ini file path: " + plugin.plugin_folder() +
-                               "/64/../twxpl.ini\nTW: server port: " + port +
-                               "\nTW: Starting server on port " + port +
-                               "\nTW: Listening on port " + port + "\nTW: Server started\n"));
+    EXPECT_THAT(log,
+                HasSubstr("TW: ini file path: " + plugin.logged_ini_path() +
+                          "\nTW: server port: " + port + "\nTW: Starting server on port " + port +
+                          "\nTW: Listening on port " + port + "\nTW: Server started\n"));
     EXPECT_THAT(xphost::Spoken(), Contains("Tarnwing server starting..."));
 }
 
@@ -337,13 +333,8 @@ class TakenPortTest : public ::testing::Test {
 };
 
 TEST_F(TakenPortTest, AFailedStartIsLoggedSpokenAndLeavesTheServerStopped) {
-    const int blocker = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(plugin.port()));
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    ASSERT_EQ(bind(blocker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(blocker, 1), 0);
+    testhttp::PortHolder blocker(plugin.port());
+    ASSERT_TRUE(blocker.holding());
 
     plugin.Choose("Start server");
     EXPECT_FALSE(ServerRunning());
@@ -356,7 +347,7 @@ TEST_F(TakenPortTest, AFailedStartIsLoggedSpokenAndLeavesTheServerStopped) {
     XPluginDisable();
     XPluginEnable();
 
-    close(blocker);
+    blocker.Release();
     plugin.Choose("Start server");
     EXPECT_TRUE(ServerRunning());
     EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -81,18 +82,11 @@ class StopWithClients : public ::testing::TestWithParam<Clients> {
         plugin.Choose("Start server");
         ASSERT_TRUE(ServerRunning());
         for (int i = 0; i < GetParam().connections; ++i) {
-            const int fd = testhttp::Connect(plugin.port());
-            ASSERT_GE(fd, 0);
-            testhttp::SendText(fd, GetParam().sent);
-            connections.push_back(fd);
+            connections.push_back(std::make_unique<testhttp::Connection>(plugin.port()));
+            ASSERT_TRUE(connections.back()->connected());
+            connections.back()->Send(GetParam().sent);
         }
         RunFrames(100ms);  // the library's workers wait on the connections now
-    }
-
-    void TearDown() override {
-        for (int fd : connections) {
-            testhttp::CloseConnection(fd);
-        }
     }
 
     void RunFrames(std::chrono::milliseconds how_long) {
@@ -104,7 +98,7 @@ class StopWithClients : public ::testing::TestWithParam<Clients> {
     }
 
     PluginInHost plugin;
-    std::vector<int> connections;
+    std::vector<std::unique_ptr<testhttp::Connection>> connections;
     std::ptrdiff_t descriptors_before = 0;
     std::ptrdiff_t threads_before = 0;
 };
@@ -124,9 +118,6 @@ TEST_P(StopWithClients, QuittingHoldsTheMainThreadBrieflyAndLeavesNothingBehind)
     EXPECT_LE(HeldMs([] { XPluginDisable(); }), kMainThreadBoundMs);
     EXPECT_LE(HeldMs([] { XPluginStop(); }), kMainThreadBoundMs);
     EXPECT_FALSE(ServerRunning());
-    for (int fd : connections) {
-        testhttp::CloseConnection(fd);
-    }
     connections.clear();
     if (threads_before < 0) {
         GTEST_SKIP() << "this system does not show a process's threads and descriptors";
@@ -188,19 +179,15 @@ TEST(StopAndStart, TwentyCyclesWithSlowClientsLeaveNoDescriptorBehind) {
     for (int cycle = 0; cycle < 20; ++cycle) {
         plugin.Choose("Start server");
         ASSERT_TRUE(ServerRunning());
-        std::vector<int> slow;
+        std::vector<std::unique_ptr<testhttp::Connection>> slow;
         for (int i = 0; i < 60; ++i) {
-            const int fd = testhttp::Connect(plugin.port());
-            ASSERT_GE(fd, 0);
-            testhttp::SendText(fd, "GET /?UPDAP() HTTP/1.1\r\n");
-            slow.push_back(fd);
+            slow.push_back(std::make_unique<testhttp::Connection>(plugin.port()));
+            ASSERT_TRUE(slow.back()->connected());
+            slow.back()->Send("GET /?UPDAP() HTTP/1.1\r\n");
         }
         std::this_thread::sleep_for(20ms);
         plugin.Choose("Stop server");
         FinishStopping();
-        for (int fd : slow) {
-            testhttp::CloseConnection(fd);
-        }
     }
     EXPECT_EQ(OpenDescriptors(), before);
 }

@@ -153,9 +153,9 @@ TEST_F(TestVariablesTest, SingleValuesPrintAsTheirLineSays) {
 }
 
 TEST_F(TestVariablesTest, DecimalCommaLocaleStillPrintsDecimalPoints) {
-    ProcessLocale german("de_DE.UTF-8");
+    ProcessLocale german(kDecimalCommaLocale);
     if (!german.active()) {
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (CI generates it)";
+        GTEST_SKIP() << "locale " << kDecimalCommaLocale << " is not installed (CI generates it)";
     }
     char plain[16];
     std::snprintf(plain, sizeof plain, "%.2f", 1.5);

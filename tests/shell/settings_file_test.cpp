@@ -23,7 +23,7 @@ class SettingsFileTest : public ::testing::Test {
 
     void SetUp() override { xphost::ClearLog(); }
 
-    std::string IniPath() const { return plugin.plugin_folder() + "/64/../twxpl.ini"; }
+    std::string IniPath() const { return plugin.logged_ini_path(); }
 
     PluginInHost plugin;
     const Settings defaults;
@@ -112,6 +112,7 @@ TEST_F(SettingsFileTest, ColonPathsBecomeVolumes) {
 }
 
 TEST_F(SettingsFileTest, SlashPathsStayAsTheyAre) {
+    xphost::SetDirectorySeparator("/");
     EXPECT_EQ(getDirSeparator(), "/");
     EXPECT_EQ(carbonPathToPosixPath("/sim/plugins/server"), "/sim/plugins/server");
     xphost::SetPluginPath("/sim/plugins/server/plugin.xpl");

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/hash/hl_md5wrapper.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -84,17 +83,13 @@ TEST(Md5WrapperTest, InstanceKeepsNothingBetweenDigests) {
 
 class Md5FileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "hash_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { dir_ = MakeTemporaryFolder("hash_test").string(); }
 
     void TearDown() override {
         for (const std::string& path : written_) {
             std::remove(path.c_str());
         }
-        rmdir(dir_.c_str());
+        std::filesystem::remove(dir_);
     }
 
     std::string WriteFile(const std::string& name, const std::string& contents) {
@@ -154,8 +149,13 @@ TEST_F(Md5FileTest, DigestsStayCorrectAfterFileError) {
 }
 
 TEST_F(Md5FileTest, UnreadableOpenedFileGivesDigestOfNoBytes) {
-    md5wrapper md5;
     // A directory opens for reading on Linux but every read fails; the failure is not reported.
+    std::FILE* directory = std::fopen(dir_.c_str(), "rb");
+    if (directory == nullptr) {
+        GTEST_SKIP() << "a directory does not open as a file on this system (Windows)";
+    }
+    std::fclose(directory);
+    md5wrapper md5;
     EXPECT_EQ(md5.getHashFromFile(dir_), "d41d8cd98f00b204e9800998ecf8427e");
 }
 

@@ -94,9 +94,10 @@ TEST_F(LogTest, AFlushHandsOverTheLinesOfAFrameAtMost) {
 
 TEST_F(LogTest, NumbersKeepTheDecimalPointUnderADecimalCommaLocale) {
     {
-        ProcessLocale german("de_DE.UTF-8");
+        ProcessLocale german(kDecimalCommaLocale);
         if (!german.active()) {
-            GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+            GTEST_SKIP() << "locale " << kDecimalCommaLocale
+                         << " is not installed (CI generates it)";
         }
         Log("%.2f", 1.5);
     }

@@ -1,0 +1,3 @@
+#include "process_locale.h"
+
+const char* const kDecimalCommaLocale = kDecimalCommaLocaleWindows;
