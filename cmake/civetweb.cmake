@@ -59,6 +59,8 @@ target_compile_definitions(civetweb PRIVATE
 if(WIN32)
   target_compile_definitions(civetweb PRIVATE _WIN32_WINNT=0x0600 HAVE_POLL poll=WSAPoll)
 endif()
+target_compile_options(civetweb PRIVATE
+  "SHELL:$<IF:$<C_COMPILER_ID:MSVC>,/FI,-include> ${CMAKE_CURRENT_LIST_DIR}/civetweb/short_sleeps.h")
 # Third-party code: its own warnings are not ours to fix.
 if(MSVC)
   target_compile_options(civetweb PRIVATE /w)

@@ -222,9 +222,9 @@ TEST_F(DispatchTest, TheAltimeterAnswerShowsTheSnapshotFromBeforeTheWrite) {
 }
 
 TEST_F(DispatchTest, NumbersAreReadWithADecimalPointWhateverTheProcessLocale) {
-    const ProcessLocale german("de_DE.UTF-8");
+    const ProcessLocale german(kDecimalCommaLocale);
     if (!german.active()) {
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (CI generates it)";
+        GTEST_SKIP() << "locale " << kDecimalCommaLocale << " is not installed (CI generates it)";
     }
     get_response("SET_ALTIMETER", "SET_ALTIMETER(1013.25)", current, settings);
     EXPECT_THAT(Writes(),

@@ -187,9 +187,9 @@ TEST(SettingsText, TheSecretNeverReachesTheLog) {
 }
 
 TEST(SettingsText, NumbersReadTheSameUnderADecimalCommaLocale) {
-    const ProcessLocale german("de_DE.UTF-8");
+    const ProcessLocale german(kDecimalCommaLocale);
     if (!german.active()) {
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (CI generates it)";
+        GTEST_SKIP() << "locale " << kDecimalCommaLocale << " is not installed (CI generates it)";
     }
     EXPECT_EQ(ReadSettingsText("r22_prop_design_rpm=512.5\n", kDefaults).r22_prop_design_rpm,
               512.5f);

@@ -9,9 +9,11 @@
 
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::IsEmpty;
-using ::testing::MatchesRegex;
+using ::testing::StartsWith;
 
 TEST(Lifecycle, StartDescribesThePluginAndBuildsItsMenu) {
     xphost::Reset();
@@ -27,7 +29,7 @@ TEST(Lifecycle, StartDescribesThePluginAndBuildsItsMenu) {
     EXPECT_THAT(xphost::MenuItems({"Tarnwing Server"}),
                 ElementsAre("Start server", "Stop server", "Start with X-Plane"));
     EXPECT_THAT(xphost::LogTexts(),
-                ElementsAre(MatchesRegex("TW: Tarnwing Server [0-9]+\\.[0-9]+\\.[0-9]+\n"),
+                ElementsAre(AllOf(StartsWith("TW: Tarnwing Server 1."), EndsWith("\n")),
                             "command_ap_hdg_lock exists"));
     EXPECT_FALSE(ServerRunning());
     EXPECT_EQ(XPluginEnable(), 1);

@@ -34,12 +34,19 @@ std::string Library(const char* format, ...) {
     return text;
 }
 
-TEST(ClassicFormat, WritesFloatingPointNumbersAsPrintfDoesInTheCLocale) {
+// Every system's printf agrees on numbers; for a NaN with its sign bit set, glibc's writes "-nan"
+// and others "nan", so the plugin writes what glibc does, on every system.
+TEST(ClassicFormat, WritesNotANumberWithItsSignAsGlibcDoes) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(Classic("%f|%.2f|%e|%g|%F|%+f|%6f", nan, -nan, nan, -nan, nan, nan, -nan),
+              "nan|-nan|nan|-nan|NAN|+nan|  -nan");
+}
+
+TEST(ClassicFormat, WritesFloatingPointNumbersAsPrintfDoesInTheCLocale) {
     const double inf = std::numeric_limits<double>::infinity();
-    const double values[] = {0.0,        -0.0,      1.0,  -1.5,  2.005, 29.92469, 1013.25,  0.5,
-                             1.5,        2.5,       -2.5, 0.125, 1e-7,  1e15,     1e300,    -1e-300,
-                             123456.789, 3280.8399, nan,  -nan,  inf,   -inf,     4.9e-324, 0.045};
+    const double values[] = {
+        0.0,   -0.0, 1.0,  -1.5,  2.005,   29.92469,   1013.25,   0.5, 1.5,  2.5,      -2.5,
+        0.125, 1e-7, 1e15, 1e300, -1e-300, 123456.789, 3280.8399, inf, -inf, 4.9e-324, 0.045};
     const char* formats[] = {"%f",   "%.2f", "%.1f",    "%.0f",    "%e",   "%.3e",   "%g",
                              "%.3g", "%.0g", "%G",      "%E",      "%F",   "%10.2f", "%-10.2f|",
                              "%+f",  "% f",  "%010.3f", "%+08.1f", "%.10f"};
@@ -75,9 +82,9 @@ TEST(ClassicFormat, RefusesWhatThePluginDoesNotUse) {
 }
 
 TEST(ClassicFormat, KeepsTheDecimalPointUnderADecimalCommaLocale) {
-    const ProcessLocale german("de_DE.UTF-8");
+    const ProcessLocale german(kDecimalCommaLocale);
     if (!german.active()) {
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (CI generates it)";
+        GTEST_SKIP() << "locale " << kDecimalCommaLocale << " is not installed (CI generates it)";
     }
     EXPECT_EQ(Classic("%f;%.2f;%e;%g", 1013.25, 29.92, 1.5, 0.5),
               "1013.250000;29.92;1.500000e+00;0.5");

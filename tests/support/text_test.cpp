@@ -104,9 +104,9 @@ TEST(Str2Float, RejectsWithTheFailedCheck) {
 }
 
 TEST(Str2Float, ReadsADecimalPointWhateverTheProcessLocale) {
-    const ProcessLocale german("de_DE.UTF-8");
+    const ProcessLocale german(kDecimalCommaLocale);
     if (!german.active()) {
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (CI generates it)";
+        GTEST_SKIP() << "locale " << kDecimalCommaLocale << " is not installed (CI generates it)";
     }
     EXPECT_EQ(str2float("1013.25"), 1013.25f);
     EXPECT_THROW(str2float("1013,25"), ConversionError);
