@@ -16,6 +16,7 @@
 #include "protocol/server.h"
 #include "raw_http.h"
 #include "sanitized_build.h"
+#include "under_wine.h"
 #include "support/text.h"
 
 namespace {
@@ -305,7 +306,7 @@ TEST_F(RobustnessTest, SixteenClientsTwentyThousandRequestsEachWriteOnceInOrder)
     for (int c = 0; c < kClients; ++c) {
         EXPECT_EQ(journaled[c], written[c]) << "client " << c;
     }
-    if (!kSanitizedBuild) {
+    if (!kSanitizedBuild && !UnderWine()) {
         EXPECT_LT(resident_growth_kb, 4096) << "resident memory grew under load";
     }
     RecordProperty("resident_growth_kb", static_cast<int>(resident_growth_kb));

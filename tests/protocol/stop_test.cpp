@@ -19,14 +19,18 @@
 #include "protocol/server.h"
 #include "raw_http.h"
 #include "sanitized_build.h"
+#include "under_wine.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using ::testing::StartsWith;
 
-// The bound that matters to pilots; a sanitized build is checked for everything but time.
-constexpr double kMainThreadBoundMs = kSanitizedBuild ? 1000 : 20;
+// The bound that matters to pilots. A sanitized build, and Windows' threads under Wine, are slower
+// than what pilots run: there the test checks everything but time.
+double MainThreadBoundMs() {
+    return kSanitizedBuild || UnderWine() ? 1000 : 20;
+}
 
 // How long `step` held the calling thread, which plays the simulator's main thread, in ms.
 template <typename Step>
@@ -37,8 +41,12 @@ double HeldMs(Step step) {
         .count();
 }
 
-// What the process holds, where the system shows it (Linux): open descriptors and threads.
+// What the process holds, where the system shows it (Linux): open descriptors and threads. Under
+// Wine the folders would show Wine's own process.
 std::ptrdiff_t Entries(const char* folder) {
+    if (UnderWine()) {
+        return -1;
+    }
     std::error_code failure;
     const auto entries = std::filesystem::directory_iterator(folder, failure);
     return failure ? -1 : std::distance(entries, std::filesystem::directory_iterator());
@@ -104,7 +112,7 @@ class StopWithClients : public ::testing::TestWithParam<Clients> {
 };
 
 TEST_P(StopWithClients, StopServerHoldsTheMainThreadBrieflyAndANewStartWorks) {
-    EXPECT_LE(HeldMs([&] { plugin.Choose("Stop server"); }), kMainThreadBoundMs);
+    EXPECT_LE(HeldMs([&] { plugin.Choose("Stop server"); }), MainThreadBoundMs());
     EXPECT_FALSE(ServerRunning());
     const auto start = std::chrono::steady_clock::now();
     plugin.Choose("Start server");
@@ -115,8 +123,8 @@ TEST_P(StopWithClients, StopServerHoldsTheMainThreadBrieflyAndANewStartWorks) {
 }
 
 TEST_P(StopWithClients, QuittingHoldsTheMainThreadBrieflyAndLeavesNothingBehind) {
-    EXPECT_LE(HeldMs([] { XPluginDisable(); }), kMainThreadBoundMs);
-    EXPECT_LE(HeldMs([] { XPluginStop(); }), kMainThreadBoundMs);
+    EXPECT_LE(HeldMs([] { XPluginDisable(); }), MainThreadBoundMs());
+    EXPECT_LE(HeldMs([] { XPluginStop(); }), MainThreadBoundMs());
     EXPECT_FALSE(ServerRunning());
     connections.clear();
     if (threads_before < 0) {
@@ -148,7 +156,7 @@ TEST(StopWithWritesWaiting, TheWaitingWritesRunOnceAndAreAnsweredNoneAfterTheSto
         }));
     }
     std::this_thread::sleep_for(300ms);  // the writes wait for a frame that does not come
-    EXPECT_LE(HeldMs([&] { plugin.Choose("Stop server"); }), kMainThreadBoundMs);
+    EXPECT_LE(HeldMs([&] { plugin.Choose("Stop server"); }), MainThreadBoundMs());
     std::map<int, int> applied;
     for (const xphost::JournalEntry& entry : xphost::Journal()) {
         ++applied[static_cast<int>(entry.value)];

@@ -1,0 +1,5 @@
+#include "under_wine.h"
+
+bool UnderWine() {
+    return false;
+}
