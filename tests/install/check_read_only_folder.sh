@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The plugin installed where X-Plane's user may not write (a read-only plugin folder): choosing
+# "Start with X-Plane" cannot save the setting, which Log.txt says, and twxpl.ini stays whole; the
+# check mark stays off. As root, twxpl-sim runs as the user nobody, for whom the folder is
+# read-only too.
+#
+# usage: check_read_only_folder.sh TWXPL_SIM PLUGIN_FILE
+set -euo pipefail
+export LC_ALL=C
+sim=$1
+plugin_file=$2
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "${output:-}" ] && cat "$output" >&2
+    exit 1
+}
+
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+chmod 755 "$work"
+folder="$work/plugins/Tarnwing"
+mkdir -p "$folder/64"
+cp "$plugin_file" "$folder/64/"
+printf '# my settings\r\nserver_port=0\r\n' >"$folder/twxpl.ini"
+cp "$folder/twxpl.ini" "$work/twxpl.ini.before"
+chmod -R a+rX "$work"
+chmod a-w "$folder" "$folder/twxpl.ini"
+
+run_as=()
+if [ "$(id -u)" -eq 0 ]; then
+    run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+output="$work/output.txt"
+printf 'choose Start with X-Plane\nmenu\nquit\n' |
+    "${run_as[@]+"${run_as[@]}"}" "$sim" --plugin "$folder/64/$(basename "$plugin_file")" --still \
+        >"$output" 2>&1 || fail "twxpl-sim failed"
+
+grep -q 'TW: could not save autostart=1 in .*twxpl.ini (.*); the file is as it was' "$output" ||
+    fail "no log line about the setting that could not be saved"
+cmp -s "$folder/twxpl.ini" "$work/twxpl.ini.before" || fail "twxpl.ini changed"
+grep -q 'sim: menu item: Start with X-Plane \[unchecked\]' "$output" ||
+    fail "the check mark is on although the setting was not saved"
+! grep -q 'TW: Server started' "$output" || fail "the server started although nothing was saved"
+[ -z "$(find "$folder" -name '*.new')" ] || fail "a file was left beside twxpl.ini"
+echo "PASS: a read-only plugin folder keeps its twxpl.ini and says why nothing was saved"
