@@ -1,5 +1,6 @@
 // Arbitrary query texts through the whole request path in the stand-in host: parse, dispatch,
-// cockpit write, record and signature. The fuzzing thread is the simulator's main thread.
+// cockpit write, record and signature, every SDK call as X-Plane 12 takes it. The fuzzing thread
+// is the simulator's main thread.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,11 +9,10 @@
 #include "protocol/dispatch.h"
 #include "protocol/query.h"
 #include "protocol/signature.h"
+#include "settings/settings.h"
 #include "simlink/datarefs.h"
 #include "simlink/snapshot_exchange.h"
-#include "support/log.h"
 #include "support/main_thread.h"
-#include "support/text.h"
 #include "xplm/host_control.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -29,17 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (query.find('\0') != std::string::npos) {
         return -1;
     }
+    const Settings settings;
     const std::string method = get_query_method(query);
-    const std::string record = get_response(method, query, PublishedSnapshot());
-    const std::string signature = get_validated_hash(method, record);
-    const std::string body =
-        ssprintf("%s;%s;ok;%s", method.c_str(), record.c_str(), signature.c_str());
+    const std::string record = get_response(method, query, PublishedSnapshot(), settings);
+    const std::string signature = get_validated_hash(method, record, settings.signature_secret);
     if (signature.size() != 32 ||
         signature.find_first_not_of("0123456789abcdef") != std::string::npos ||
-        xphost::ViolationCount() != 0) {
+        xphost::ViolationCount() != 0 || !xphost::Mismatches().empty()) {
         std::abort();
     }
     xphost::ClearLog();
     xphost::ClearJournal();
+    xphost::ClearCommandsRun();
     return 0;
 }
