@@ -13,6 +13,7 @@
 #include "protocol/signature.h"
 #include "protocol/test_variables.h"
 #include "settings/settings.h"
+#include "simlink/cockpit_setters.h"
 #include "simlink/datarefs.h"
 #include "simlink/snapshot_exchange.h"
 #include "support/main_thread.h"
@@ -44,6 +45,21 @@ void BM_RefreshAndPublish(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefreshAndPublish);
+
+// One cockpit write on the main thread, as a frame runs each SET_SQUAWK: the plugin's setter and
+// the stand-in host's XPLMSetDatai with its journal, which X-Plane does not keep.
+void BM_SetSquawk(benchmark::State& state) {
+    int writes = 0;
+    for (auto _ : state) {
+        SetSquawk(1200);
+        if (++writes == 1000) {
+            xphost::ClearJournal();
+            writes = 0;
+        }
+    }
+    xphost::ClearJournal();
+}
+BENCHMARK(BM_SetSquawk);
 
 void BM_PublishedSnapshot(benchmark::State& state) {
     for (auto _ : state) {

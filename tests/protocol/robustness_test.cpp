@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "main_thread_hold.h"
 #include "plugin_in_host.h"
 #include "protocol/server.h"
 #include "raw_http.h"
@@ -116,10 +118,8 @@ TEST_F(RobustnessTest, AStalledClientDelaysNeitherOthersNorTheStop) {
     for (int i = 0; i < 5; ++i) {
         ExpectStillServing();
     }
-    const auto before = std::chrono::steady_clock::now();
-    plugin.Choose("Stop server");
-    const auto stop_took = std::chrono::steady_clock::now() - before;
-    EXPECT_LT(stop_took, 5s) << "the stop waited for the stalled client";
+    EXPECT_LE(HeldMs([&] { plugin.Choose("Stop server"); }), MainThreadBoundMs())
+        << "the stop waited for the stalled client";
     EXPECT_FALSE(ServerRunning());
     EXPECT_TRUE(xphost::Journal().empty());
 }
@@ -156,15 +156,14 @@ TEST_F(RobustnessTest, StartAndStopFiftyTimesUnderLoad) {
             }
         });
     }
-    std::chrono::steady_clock::duration longest_stop{};
+    double longest_stop_ms = 0;
     for (int cycle = 0; cycle < 50; ++cycle) {
         for (int frame = 0; frame < 5; ++frame) {
             xphost::RunFrame();
             std::this_thread::sleep_for(2ms);
         }
-        const auto before = std::chrono::steady_clock::now();
-        plugin.Choose("Stop server");
-        longest_stop = std::max(longest_stop, std::chrono::steady_clock::now() - before);
+        longest_stop_ms =
+            std::max(longest_stop_ms, HeldMs([&] { plugin.Choose("Stop server"); }));
         ASSERT_FALSE(ServerRunning());
         const std::size_t journal_after_stop = xphost::Journal().size();
         for (int frame = 0; frame < 3; ++frame) {
@@ -182,7 +181,7 @@ TEST_F(RobustnessTest, StartAndStopFiftyTimesUnderLoad) {
         return 0;
     });
     EXPECT_GT(answered, 0);
-    EXPECT_LT(longest_stop, 3s);
+    EXPECT_LE(longest_stop_ms, MainThreadBoundMs());
 }
 
 TEST_F(RobustnessTest, DisableAndStopWhileWritesWait) {

@@ -15,31 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include "main_thread_hold.h"
 #include "plugin_in_host.h"
 #include "protocol/server.h"
 #include "raw_http.h"
-#include "sanitized_build.h"
 #include "under_wine.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using ::testing::StartsWith;
-
-// The bound that matters to pilots. A sanitized build, and Windows' threads under Wine, are slower
-// than what pilots run: there the test checks everything but time.
-double MainThreadBoundMs() {
-    return kSanitizedBuild || UnderWine() ? 1000 : 20;
-}
-
-// How long `step` held the calling thread, which plays the simulator's main thread, in ms.
-template <typename Step>
-double HeldMs(Step step) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 // What the process holds, where the system shows it (Linux): open descriptors and threads. Under
 // Wine the folders would show Wine's own process.

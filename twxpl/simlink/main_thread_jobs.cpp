@@ -46,6 +46,7 @@ void MainThreadJobs::RunPending() {
     std::vector<std::shared_ptr<Entry>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        batch.reserve(waiting_.size());
         for (std::shared_ptr<Entry>& entry : waiting_) {
             if (entry->state == State::Waiting) {
                 entry->state = State::Running;
