@@ -6,7 +6,9 @@
 #define TWXPL_CIVETWEB_SHORT_SLEEPS_H
 
 #if defined(_WIN32)
+/* winsock2.h first: windows.h would otherwise bring in the old winsock.h. */
 #include <winsock2.h>
+
 #include <windows.h>
 
 static inline void twxpl_civetweb_sleep(DWORD milliseconds) {

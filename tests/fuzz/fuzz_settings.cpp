@@ -23,9 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!std::isfinite(read.r22_prop_design_rpm) || read.r22_prop_design_rpm <= 0.0f) {
         std::abort();
     }
-    const Settings rewritten =
-        ReadSettingsText(WithSetting(WithSetting(text, "autostart", "1"), "server_port", "4321"),
-                         Settings{});
+    const Settings rewritten = ReadSettingsText(
+        WithSetting(WithSetting(text, "autostart", "1"), "server_port", "4321"), Settings{});
     if (!rewritten.autostart || rewritten.server_port != "4321") {
         std::abort();
     }

@@ -18,8 +18,8 @@
 #include "protocol/server.h"
 #include "raw_http.h"
 #include "sanitized_build.h"
-#include "under_wine.h"
 #include "support/text.h"
+#include "under_wine.h"
 
 namespace {
 
@@ -162,8 +162,7 @@ TEST_F(RobustnessTest, StartAndStopFiftyTimesUnderLoad) {
             xphost::RunFrame();
             std::this_thread::sleep_for(2ms);
         }
-        longest_stop_ms =
-            std::max(longest_stop_ms, HeldMs([&] { plugin.Choose("Stop server"); }));
+        longest_stop_ms = std::max(longest_stop_ms, HeldMs([&] { plugin.Choose("Stop server"); }));
         ASSERT_FALSE(ServerRunning());
         const std::size_t journal_after_stop = xphost::Journal().size();
         for (int frame = 0; frame < 3; ++frame) {
