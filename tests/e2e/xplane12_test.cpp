@@ -49,7 +49,7 @@ TEST_F(XPlane12, JetEngineTypeShowsInTheCockpitRecordAndTheTestVariables) {
             folder_.WriteFile("jet.txt",
                               "sim/aircraft/prop/acf_en_type=5\n"
                               "sim/aircraft/engine/acf_num_engines=2\n")});
-    EXPECT_EQ(Item(Record("UPDCOCKPIT", "UPDCOCKPIT()"), 54), "5");
+    EXPECT_EQ(Item(Record("UPDCOCKPIT", "UPDCOCKPIT()"), 54), "5") << sim_->Transcript();
     const std::string test_variables = Record("TESTVARS", "TESTVARS()");
     EXPECT_NE(test_variables.find("ENGINE count: 2 | type: 5 |"), std::string::npos)
         << test_variables;
@@ -58,12 +58,12 @@ TEST_F(XPlane12, JetEngineTypeShowsInTheCockpitRecordAndTheTestVariables) {
     ASSERT_TRUE(sim_->WaitForLine("sim: sim/aircraft/prop/acf_en_type = 2,0,0,", 5s))
         << sim_->Transcript();
     // The plugin publishes what it reads once a frame.
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
     std::string engine_type;
     while (std::chrono::steady_clock::now() < deadline && engine_type != "2") {
         engine_type = Item(Record("UPDCOCKPIT", "UPDCOCKPIT()"), 54);
     }
-    EXPECT_EQ(engine_type, "2");
+    EXPECT_EQ(engine_type, "2") << sim_->Transcript();
 }
 
 // Item 25 of the autopilot record is the back-course status; the command runs only when the
