@@ -61,7 +61,11 @@ TEST_F(XPlane12, JetEngineTypeShowsInTheCockpitRecordAndTheTestVariables) {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     std::string engine_type;
     while (std::chrono::steady_clock::now() < deadline && engine_type != "2") {
-        engine_type = Item(Record("UPDCOCKPIT", "UPDCOCKPIT()"), 54);
+        const std::string record = Record("UPDCOCKPIT", "UPDCOCKPIT()");
+        if (record.empty()) {
+            break;  // the failure is reported with the simulator's transcript
+        }
+        engine_type = Item(record, 54);
     }
     EXPECT_EQ(engine_type, "2") << sim_->Transcript();
 }
