@@ -42,9 +42,9 @@ void SendQuietly(mg_connection* conn, const ReplyKind& kind, const char* text,
     }
 }
 
-std::string SignedBody(const std::string& query, const Publication& current,
-                       const Settings& settings, WritePermission writes) {
-    const std::string method = get_query_method(query);
+std::string SignedBody(const std::string& method, const std::string& query,
+                       const Publication& current, const Settings& settings,
+                       WritePermission writes) {
     const std::string record = get_response(method, query, current.snapshot, settings, writes);
     const std::string body =
         ssprintf("%s;%s;ok;%s", method.c_str(), record.c_str(),
@@ -84,9 +84,9 @@ void Answer(mg_connection* conn, const mg_request_info& request, ServingState& s
     }
     const WritePermission writes =
         head || state.settings.read_only ? WritePermission::Refused : WritePermission::Allowed;
-    Send(conn,
-         FramedReply(kSignedReply, SignedBody(query, LatestPublication(), state.settings, writes),
-                     body_sent));
+    Send(conn, FramedReply(kSignedReply,
+                           SignedBody(method, query, LatestPublication(), state.settings, writes),
+                           body_sent));
 }
 
 // Counts the requests inside the plugin, so that a stop lets their replies leave first.

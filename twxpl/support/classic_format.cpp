@@ -124,17 +124,17 @@ bool AppendFloating(std::string& out, const Conversion& conversion, double value
 // Any other conversion, by the C library, one argument at a time.
 template <typename Value>
 bool AppendByLibrary(std::string& out, const Conversion& conversion, Value value) {
-    std::string spec = "%" + conversion.flags;
+    std::string directive = "%" + conversion.flags;
     if (conversion.width >= 0) {
-        spec += std::to_string(conversion.width);
+        directive += std::to_string(conversion.width);
     }
     if (conversion.precision >= 0) {
-        spec += "." + std::to_string(conversion.precision);
+        directive += "." + std::to_string(conversion.precision);
     }
-    spec += conversion.length;
-    spec += conversion.type;
+    directive += conversion.length;
+    directive += conversion.type;
     char first[64];
-    const int n = std::snprintf(first, sizeof first, spec.c_str(), value);
+    const int n = std::snprintf(first, sizeof first, directive.c_str(), value);
     if (n < 0) {
         return false;
     }
@@ -142,7 +142,7 @@ bool AppendByLibrary(std::string& out, const Conversion& conversion, Value value
         out.append(first, static_cast<std::size_t>(n));
     } else {
         std::string whole(static_cast<std::size_t>(n) + 1, '\0');
-        std::snprintf(whole.data(), whole.size(), spec.c_str(), value);
+        std::snprintf(whole.data(), whole.size(), directive.c_str(), value);
         out.append(whole.data(), static_cast<std::size_t>(n));
     }
     return true;
