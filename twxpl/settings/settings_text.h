@@ -1,6 +1,8 @@
 // The text of the settings file, one "key=value" a line, read as a pilot may have written it:
 // Windows, Unix or old Mac line ends, a UTF-8 byte-order mark, blanks around keys and values,
-// comment lines starting with "#" or ";", no line end after the last line.
+// comment lines starting with "#" or ";", a comment after a value (blanks, then "#" or ";"), a
+// value in double quotes, no line end after the last line. Only a line's first "=" separates key
+// and value.
 #pragma once
 
 #include <string>
