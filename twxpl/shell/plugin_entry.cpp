@@ -53,7 +53,7 @@ PLUGIN_API void XPluginStop(void) {
         FinishStopping();
         StopFramePump();
         DestroyPluginMenu();
-        FlushLog();
+        FlushLogAtStop();
     });
 }
 
