@@ -26,6 +26,15 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+bool IsAddressLine(const std::string& item) {
+    for (const char* start : {"sim: menu item: Apps ", "sim: menu item: No network"}) {
+        if (item.rfind(start, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class PilotMenu : public ::testing::Test {
   protected:
     // The settings file beside the plugin's folder, where the plugin reads it.
@@ -65,8 +74,7 @@ class PilotMenu : public ::testing::Test {
         Lines menu;
         const Lines lines = sim_->Lines();
         for (std::size_t i = before; end && i < *end; ++i) {
-            if (lines[i].rfind("sim: menu item: ", 0) == 0 &&
-                lines[i].find("Apps connect to") == std::string::npos) {
+            if (lines[i].rfind("sim: menu item: ", 0) == 0 && !IsAddressLine(lines[i])) {
                 menu.push_back(lines[i]);
             }
         }
@@ -92,7 +100,8 @@ TEST_F(PilotMenu, ShowsTheStateOfTheServer) {
     Choose("Start server", "TW: Server started");
     EXPECT_EQ(Menu(),
               (Lines{"sim: menu item: Start server [greyed]", "sim: menu item: Stop server",
-                     "sim: menu item: Start with X-Plane [unchecked]", "sim: menu item: ----"}));
+                     "sim: menu item: Start with X-Plane [unchecked]", "sim: menu item: ----",
+                     "sim: menu item: No app has connected yet [greyed]"}));
     EXPECT_TRUE(sim_->WaitForLine("TW: Apps connect to ", 1s)) << "the addresses are logged";
     Choose("Start server", "sim: Start server is greyed; nothing happens");
     Choose("Stop server", "sim: Stop server took");

@@ -51,6 +51,7 @@ PLUGIN_API void XPluginStop(void) {
     Guarded("XPluginStop", [] {
         StopServer();
         FinishStopping();
+        FinishServerControl();
         StopFramePump();
         DestroyPluginMenu();
         FlushLogAtStop();
