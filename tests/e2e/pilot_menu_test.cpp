@@ -141,7 +141,15 @@ TEST_F(PilotMenu, OnlyTheAllowedClientsConnect) {
     const std::string request = "GET /?TESTCONN() HTTP/1.1\r\nHost: x\r\n\r\n";
     EXPECT_EQ(testhttp::Exchange(folder_.Port(), request, 5s, "127.0.0.1").status, 200);
     EXPECT_EQ(testhttp::Exchange(folder_.Port(), request, 5s, "127.0.0.2").raw, "");
+    EXPECT_EQ(testhttp::Exchange(folder_.Port(), request, 5s, "127.0.0.2").raw, "");
+    EXPECT_TRUE(sim_->WaitForLine("TW: refused 127.0.0.2 (not in allowed_clients)", 5s))
+        << sim_->Transcript();
     Quit();
+    int refusals = 0;
+    for (const std::string& line : sim_->Lines()) {
+        refusals += line.find("TW: refused") != std::string::npos;
+    }
+    EXPECT_EQ(refusals, 1) << "said once for the client";
 }
 
 TEST_F(PilotMenu, ReadOnlyAnswersWritesWithoutActingOnTheCockpit) {
