@@ -165,13 +165,17 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The value after a key's "=": blanks at its ends removed; a comment (blanks, then ";" or "#",
-// then anything) cut off, logged; the text inside matching double quotes, which may hold what
-// would otherwise start a comment.
-std::string Value(std::string_view rest, int number) {
-    const auto comment_noted = [number](char mark) {
-        Log("TW: twxpl.ini line %d: text after '%c' taken as a comment\n", number, mark);
-    };
+// Where the value stands in the text after a key's "=".
+struct ValueSpan {
+    std::string_view written;  // as written, quotes included, blanks at its ends not; when empty,
+                               // where the value would stand: right after the "="
+    std::string_view value;    // the setting's text: inside the quotes, if any
+    char comment = '\0';       // ';' or '#' when a comment follows
+};
+
+// A comment is blanks, then ";" or "#", then anything; a value in matching double quotes is the
+// text inside them, which may hold what would otherwise start a comment.
+ValueSpan FindValue(std::string_view rest) {
     const std::string_view trimmed = TrimBlanks(rest);
     if (trimmed.size() >= 2 && trimmed.front() == '"') {
         const std::string_view::size_type close = trimmed.find('"', 1);
@@ -181,19 +185,30 @@ std::string Value(std::string_view rest, int number) {
         if (close != std::string_view::npos &&
             (after.empty() || (IsBlank(after.front()) &&
                                (after_trimmed.front() == ';' || after_trimmed.front() == '#')))) {
-            if (!after.empty()) {
-                comment_noted(after_trimmed.front());
-            }
-            return std::string(trimmed.substr(1, close - 1));
+            return {trimmed.substr(0, close + 1), trimmed.substr(1, close - 1),
+                    after.empty() ? '\0' : after_trimmed.front()};
         }
     }
+    std::string_view::size_type end = rest.size();
+    char comment = '\0';
     for (std::string_view::size_type i = 1; i < rest.size(); ++i) {
         if ((rest[i] == ';' || rest[i] == '#') && IsBlank(rest[i - 1])) {
-            comment_noted(rest[i]);
-            return std::string(TrimBlanks(rest.substr(0, i)));
+            end = i;
+            comment = rest[i];
+            break;
         }
     }
-    return std::string(trimmed);
+    const std::string_view value = TrimBlanks(rest.substr(0, end));
+    return {value.empty() ? rest.substr(0, 0) : value, value, comment};
+}
+
+// The value after a key's "=", its comment noted in the log.
+std::string Value(std::string_view rest, int number) {
+    const ValueSpan span = FindValue(rest);
+    if (span.comment != '\0') {
+        Log("TW: twxpl.ini line %d: text after '%c' taken as a comment\n", number, span.comment);
+    }
+    return std::string(span.value);
 }
 
 // One line of the file, its number counted from 1. Only the first "=" separates the key from
@@ -261,9 +276,7 @@ std::string WithSetting(const std::string& text, const std::string& key, const s
         const std::string_view::size_type equals = line.find('=');
         if (!line.empty() && !IsComment(line) && equals != std::string_view::npos &&
             TrimBlanks(line.substr(0, equals)) == key) {
-            const std::string_view rest = line.substr(equals + 1);
-            const std::string_view old_value = TrimBlanks(rest);
-            found = old_value.empty() ? rest.substr(0, 0) : old_value;
+            found = FindValue(line.substr(equals + 1)).written;
         }
     });
     if (found.data() != nullptr) {

@@ -15,6 +15,7 @@
 Settings ReadSettingsText(const std::string& text, const Settings& current);
 
 // Any thread. The text with `key` set to `value`: the value of the last line that sets the key
-// (the one that counts) is replaced, and every other byte stays as it was; without such a line,
-// "key=value" becomes the last line, ending as the text's lines end.
+// (the one that counts) is replaced, quotes included, and every other byte stays as it was, a
+// comment after the value too; without such a line, "key=value" becomes the last line, ending as
+// the text's lines end.
 std::string WithSetting(const std::string& text, const std::string& key, const std::string& value);
