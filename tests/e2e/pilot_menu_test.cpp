@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "plugin_folder.h"
+#include "pilot_sim.h"
 #include "raw_http.h"
-#include "sim_process.h"
 
 namespace e2e {
 namespace {
@@ -35,47 +32,19 @@ bool IsAddressLine(const std::string& item) {
     return false;
 }
 
-class PilotMenu : public ::testing::Test {
+class PilotMenu : public PilotSim {
   protected:
-    // The settings file beside the plugin's folder, where the plugin reads it.
-    std::string Ini() const {
-        return (std::filesystem::path(folder_.PluginFile()).parent_path().parent_path() /
-                "twxpl.ini")
-            .string();
-    }
-
-    void WriteIni(const std::string& text) const { std::ofstream(Ini(), std::ios::binary) << text; }
-
     std::string PortLine() const { return "server_port=" + std::to_string(folder_.Port()); }
 
     // twxpl-sim as X-Plane starts: the plugin enabled, nothing chosen in its menu.
-    void Run() {
-        sim_ = std::make_unique<SimProcess>(
-            std::vector<std::string>{"--plugin", folder_.PluginFile(), "--still"});
-        ASSERT_TRUE(sim_->WaitForLine("sim: running at", 10s)) << sim_->Transcript();
-    }
-
-    void Quit() {
-        sim_->Send("quit");
-        EXPECT_EQ(sim_->WaitForExit(10s), 0) << sim_->Transcript();
-        for (const std::string& line : sim_->Lines()) {
-            EXPECT_EQ(line.find("VIOLATION"), std::string::npos) << line;
-        }
-    }
+    void Run() { PilotSim::Run({}, "sim: running at"); }
 
     // The menu's lines, without the address lines (the machine's own).
     Lines Menu() {
-        const std::size_t before = sim_->LineCount();
-        sim_->Send("menu");
-        sim_->Send("get sim/cockpit/radios/transponder_code");  // marks the end of the answer
-        const auto end =
-            sim_->WaitForLine("sim: sim/cockpit/radios/transponder_code = ", 5s, before);
-        EXPECT_TRUE(end) << sim_->Transcript();
         Lines menu;
-        const Lines lines = sim_->Lines();
-        for (std::size_t i = before; end && i < *end; ++i) {
-            if (lines[i].rfind("sim: menu item: ", 0) == 0 && !IsAddressLine(lines[i])) {
-                menu.push_back(lines[i]);
+        for (const std::string& item : MenuItems()) {
+            if (!IsAddressLine(item)) {
+                menu.push_back(item);
             }
         }
         return menu;
@@ -86,9 +55,6 @@ class PilotMenu : public ::testing::Test {
         sim_->Send("choose " + item);
         EXPECT_TRUE(sim_->WaitForLine(wait_for, 10s, before)) << sim_->Transcript();
     }
-
-    PluginFolder folder_;
-    std::unique_ptr<SimProcess> sim_;
 };
 
 const Lines kStoppedMenu = {"sim: menu item: Start server", "sim: menu item: Stop server [greyed]",

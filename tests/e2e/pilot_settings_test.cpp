@@ -5,18 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "plugin_folder.h"
+#include "pilot_sim.h"
 #include "raw_http.h"
-#include "sim_process.h"
 #include "support/hash/hl_md5wrapper.h"
 
 namespace e2e {
@@ -80,57 +76,26 @@ bool SignedWith(const std::string& body, const std::string& secret) {
            body.substr(body.size() - 32);
 }
 
-class PilotSettings : public ::testing::Test {
+class PilotSettings : public PilotSim {
   protected:
-    std::string Ini() const {
-        return (std::filesystem::path(folder_.PluginFile()).parent_path().parent_path() /
-                "twxpl.ini")
-            .string();
-    }
-
-    void WriteIni(const std::string& text) const { std::ofstream(Ini(), std::ios::binary) << text; }
-
     // twxpl-sim with "Start server" chosen, once the start has ended either way.
-    void Run() {
-        sim_ = std::make_unique<SimProcess>(
-            std::vector<std::string>{"--plugin", folder_.PluginFile(), "--still", "--start"});
-        ASSERT_TRUE(sim_->WaitForLine("sim: Start server took", 10s)) << sim_->Transcript();
-    }
+    void Run() { PilotSim::Run({"--start"}, "sim: Start server took"); }
 
-    void Quit() {
-        sim_->Send("quit");
-        EXPECT_EQ(sim_->WaitForExit(10s), 0) << sim_->Transcript();
-        for (const std::string& line : sim_->Lines()) {
-            EXPECT_EQ(line.find("VIOLATION"), std::string::npos) << line;
-        }
-    }
-
-    // The menu's last item, once it shows `pattern`.
+    // The menu's last item, once it matches `pattern` (the item is refreshed once a second).
     std::string LastMenuItem(const std::string& pattern) {
         const std::regex wanted("sim: menu item: " + pattern);
         const auto give_up = std::chrono::steady_clock::now() + 10s;
         std::string last;
         while (std::chrono::steady_clock::now() < give_up) {
-            const std::size_t before = sim_->LineCount();
-            sim_->Send("menu");
-            sim_->Send("get sim/cockpit/radios/transponder_code");  // marks the end of the answer
-            const auto end =
-                sim_->WaitForLine("sim: sim/cockpit/radios/transponder_code = ", 5s, before);
-            if (!end) {
-                break;
-            }
-            const Lines lines = sim_->Lines();
-            last = *end > before ? lines[*end - 1] : "";
+            const Lines items = MenuItems();
+            last = items.empty() ? "" : items.back();
             if (std::regex_match(last, wanted)) {
-                return last;
+                break;
             }
             std::this_thread::sleep_for(200ms);
         }
         return last;
     }
-
-    PluginFolder folder_;
-    std::unique_ptr<SimProcess> sim_;
 };
 
 TEST_F(PilotSettings, EachFileGivesTheLogLinesAndTheServerItMeans) {
