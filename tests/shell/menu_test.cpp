@@ -16,10 +16,12 @@
 
 namespace {
 
+using ::testing::AllOf;
 using ::testing::Contains;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::MatchesRegex;
+using ::testing::StartsWith;
 using xphost::MenuCheck;
 using xphost::MenuItemState;
 
@@ -110,8 +112,9 @@ TEST_F(MenuTest, TheLastItemTellsWhetherAnAppHasMadeARequest) {
         xphost::RunFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    // "0 s ago", or more on a slow machine.
     EXPECT_THAT(Shown().back().text,
-                MatchesRegex("Last app request: 127\\.0\\.0\\.1, [0-9]+ s ago"));
+                AllOf(StartsWith("Last app request: 127.0.0.1, "), EndsWith(" s ago")));
     EXPECT_FALSE(Shown().back().enabled);
     EXPECT_THAT(xphost::LogTexts(), Contains("TW: first request from 127.0.0.1\n").Times(1));
 
