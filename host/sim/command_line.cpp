@@ -45,6 +45,8 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
             options.still = true;
         } else if (argument == "--fps") {
             options.frames_per_second = ParseFramesPerSecond(value());
+        } else if (argument == "--help" || argument == "-h") {
+            options.help = true;
         } else {
             throw UsageError("unknown argument '" + argument + "'");
         }
@@ -55,7 +57,7 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string UsageText() {
     return "usage: twxpl-sim [--plugin PATH] [--datarefs FILE] [--locale NAME] [--start] "
            "[--still]\n"
-           "                 [--fps N]\n"
+           "                 [--fps N] [--help]\n"
            "  --plugin PATH    the plugin file to load (default: plugins/Tarnwing/64/lin.xpl,\n"
            "                   win.xpl on Windows, beside twxpl-sim)\n"
            "  --datarefs FILE  starting values, one path=value a line\n"
@@ -63,7 +65,10 @@ std::string UsageText() {
            "                   may set it (de_DE.UTF-8; on Windows German_Germany.1252)\n"
            "  --start          choose Tarnwing Server > Start server once the plugin is enabled\n"
            "  --still          nothing moves: values change only through writes\n"
-           "  --fps N          frames per second of the main loop, 1 to 1000 (default 60)\n";
+           "  --fps N          frames per second of the main loop, 1 to 1000 (default 60)\n"
+           "  --help           print this and exit\n"
+           "Standard input takes commands, one a line: start, stop, menu, choose TEXT, enable,\n"
+           "disable, set PATH VALUE, get PATH, freeze SECONDS, help, quit.\n";
 }
 
 }  // namespace sim

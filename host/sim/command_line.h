@@ -14,6 +14,7 @@ struct Options {
     bool start_server = false;
     bool still = false;
     int frames_per_second = 60;
+    bool help = false;  // print the usage and exit
 };
 
 class UsageError : public std::runtime_error {

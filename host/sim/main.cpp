@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
     } catch (const sim::UsageError& error) {
         return UsageFailure(error.what());
     }
+    if (options.help) {
+        std::cout << sim::UsageText();
+        return 0;
+    }
     // Set before the plugin loads, as another plugin in X-Plane could have set it.
     if (!options.locale.empty() && std::setlocale(LC_ALL, options.locale.c_str()) == nullptr) {
         return UsageFailure("the system knows no locale '" + options.locale + "'");

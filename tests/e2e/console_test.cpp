@@ -123,6 +123,9 @@ TEST_F(Console, SetChangesWhatTheNextRecordShows) {
 // twxpl-sim writes what the host shows for a frame after timing it: still in the plugin's order.
 TEST_F(Console, AFramesOutputComesOutInTheOrderThePluginMadeIt) {
     Launch({"--still"});
+    // The client's first request is logged on its own; this one keeps that line out of the way.
+    testhttp::Get(folder_.Port(), "/");
+    ASSERT_TRUE(sim_->WaitForLine("TW: first request from", 5s)) << sim_->Transcript();
     sim_->Send("freeze 1.5");
     ASSERT_TRUE(sim_->WaitForLine("sim: frozen for 1.5 s", 5s)) << sim_->Transcript();
     // A log line of a worker thread waits for the next frame, and so does a write; that frame

@@ -171,6 +171,21 @@ TEST(BadArguments, ShowTheUsageAndExitWithStatus2) {
     }
 }
 
+TEST(Help, PrintsTheUsageAndExitsWithStatus0WithoutLoadingThePlugin) {
+    for (const char* option : {"--help", "-h"}) {
+        SimProcess sim({option, "--start"});
+        EXPECT_EQ(sim.WaitForExit(10s), 0) << option << sim.Transcript();
+        const std::vector<std::string> lines = sim.Lines();
+        ASSERT_FALSE(lines.empty()) << sim.Transcript();
+        EXPECT_EQ(lines.front().rfind("usage: twxpl-sim", 0), 0u) << sim.Transcript();
+        EXPECT_TRUE(HasLine(lines, "  --help           print this and exit")) << sim.Transcript();
+        EXPECT_EQ(sim.Stderr(), "");
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.rfind("sim: plugin", 0), std::string::npos) << line;
+        }
+    }
+}
+
 struct UnloadableCase {
     std::string path;
     std::string message;

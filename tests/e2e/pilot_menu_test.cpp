@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "plugin_folder.h"
+#include "pilot_sim.h"
 #include "raw_http.h"
-#include "sim_process.h"
 
 namespace e2e {
 namespace {
@@ -26,48 +23,28 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-class PilotMenu : public ::testing::Test {
-  protected:
-    // The settings file beside the plugin's folder, where the plugin reads it.
-    std::string Ini() const {
-        return (std::filesystem::path(folder_.PluginFile()).parent_path().parent_path() /
-                "twxpl.ini")
-            .string();
+bool IsAddressLine(const std::string& item) {
+    for (const char* start : {"sim: menu item: Apps ", "sim: menu item: No network"}) {
+        if (item.rfind(start, 0) == 0) {
+            return true;
+        }
     }
+    return false;
+}
 
-    void WriteIni(const std::string& text) const { std::ofstream(Ini(), std::ios::binary) << text; }
-
+class PilotMenu : public PilotSim {
+  protected:
     std::string PortLine() const { return "server_port=" + std::to_string(folder_.Port()); }
 
     // twxpl-sim as X-Plane starts: the plugin enabled, nothing chosen in its menu.
-    void Run() {
-        sim_ = std::make_unique<SimProcess>(
-            std::vector<std::string>{"--plugin", folder_.PluginFile(), "--still"});
-        ASSERT_TRUE(sim_->WaitForLine("sim: running at", 10s)) << sim_->Transcript();
-    }
-
-    void Quit() {
-        sim_->Send("quit");
-        EXPECT_EQ(sim_->WaitForExit(10s), 0) << sim_->Transcript();
-        for (const std::string& line : sim_->Lines()) {
-            EXPECT_EQ(line.find("VIOLATION"), std::string::npos) << line;
-        }
-    }
+    void Run() { PilotSim::Run({}, "sim: running at"); }
 
     // The menu's lines, without the address lines (the machine's own).
     Lines Menu() {
-        const std::size_t before = sim_->LineCount();
-        sim_->Send("menu");
-        sim_->Send("get sim/cockpit/radios/transponder_code");  // marks the end of the answer
-        const auto end =
-            sim_->WaitForLine("sim: sim/cockpit/radios/transponder_code = ", 5s, before);
-        EXPECT_TRUE(end) << sim_->Transcript();
         Lines menu;
-        const Lines lines = sim_->Lines();
-        for (std::size_t i = before; end && i < *end; ++i) {
-            if (lines[i].rfind("sim: menu item: ", 0) == 0 &&
-                lines[i].find("Apps connect to") == std::string::npos) {
-                menu.push_back(lines[i]);
+        for (const std::string& item : MenuItems()) {
+            if (!IsAddressLine(item)) {
+                menu.push_back(item);
             }
         }
         return menu;
@@ -78,9 +55,6 @@ class PilotMenu : public ::testing::Test {
         sim_->Send("choose " + item);
         EXPECT_TRUE(sim_->WaitForLine(wait_for, 10s, before)) << sim_->Transcript();
     }
-
-    PluginFolder folder_;
-    std::unique_ptr<SimProcess> sim_;
 };
 
 const Lines kStoppedMenu = {"sim: menu item: Start server", "sim: menu item: Stop server [greyed]",
@@ -92,7 +66,8 @@ TEST_F(PilotMenu, ShowsTheStateOfTheServer) {
     Choose("Start server", "TW: Server started");
     EXPECT_EQ(Menu(),
               (Lines{"sim: menu item: Start server [greyed]", "sim: menu item: Stop server",
-                     "sim: menu item: Start with X-Plane [unchecked]", "sim: menu item: ----"}));
+                     "sim: menu item: Start with X-Plane [unchecked]", "sim: menu item: ----",
+                     "sim: menu item: No app has connected yet [greyed]"}));
     EXPECT_TRUE(sim_->WaitForLine("TW: Apps connect to ", 1s)) << "the addresses are logged";
     Choose("Start server", "sim: Start server is greyed; nothing happens");
     Choose("Stop server", "sim: Stop server took");
@@ -132,7 +107,15 @@ TEST_F(PilotMenu, OnlyTheAllowedClientsConnect) {
     const std::string request = "GET /?TESTCONN() HTTP/1.1\r\nHost: x\r\n\r\n";
     EXPECT_EQ(testhttp::Exchange(folder_.Port(), request, 5s, "127.0.0.1").status, 200);
     EXPECT_EQ(testhttp::Exchange(folder_.Port(), request, 5s, "127.0.0.2").raw, "");
+    EXPECT_EQ(testhttp::Exchange(folder_.Port(), request, 5s, "127.0.0.2").raw, "");
+    EXPECT_TRUE(sim_->WaitForLine("TW: refused 127.0.0.2 (not in allowed_clients)", 5s))
+        << sim_->Transcript();
     Quit();
+    int refusals = 0;
+    for (const std::string& line : sim_->Lines()) {
+        refusals += line.find("TW: refused") != std::string::npos;
+    }
+    EXPECT_EQ(refusals, 1) << "said once for the client";
 }
 
 TEST_F(PilotMenu, ReadOnlyAnswersWritesWithoutActingOnTheCockpit) {

@@ -29,12 +29,14 @@ got:
 $entries"
 
 echo "== default settings"
-expected_ini="server_port=1234
-r22_prop_design_rpm=530
-signature_secret=cupOfCheer"
-[ "$(cat "$folder/twxpl.ini")" = "$expected_ini" ] ||
-    fail "twxpl.ini differs; got:
-$(cat "$folder/twxpl.ini")"
+cmp -s "$folder/twxpl.ini" "$(dirname "$0")/../../twxpl/twxpl.ini" ||
+    fail "the installed twxpl.ini differs from the sources'"
+# A line of its own says what each key does; the optional keys are there, commented out.
+awk '/^;?[a-z0-9_]+=/ && previous !~ /^; [^ ]/ { print "no comment above: " $0; bad = 1 }
+     { previous = $0 } END { exit bad }' "$folder/twxpl.ini" || fail "twxpl.ini: a key lacks its comment line"
+for key in server_port r22_prop_design_rpm signature_secret ';autostart' ';allowed_clients' ';read_only'; do
+    grep -q "^$key=" "$folder/twxpl.ini" || fail "twxpl.ini has no line $key="
+done
 [ "$(tail -c 1 "$folder/twxpl.ini" | od -An -c | tr -d ' ')" = '\n' ] ||
     fail "the last line of twxpl.ini has no line end"
 
@@ -42,5 +44,8 @@ echo "== the installed plugin in twxpl-sim"
 start_sim "$plugin" --still
 
 expect_signed_testconn
+grep -q "TW: twxpl.ini line" "$SIM_OUTPUT" && fail "a line of the shipped twxpl.ini is not read as meant:
+$(grep "TW: twxpl.ini line" "$SIM_OUTPUT")"
+grep -qx "TW: r22_prop_design_rpm: 530" "$SIM_OUTPUT" || fail "the shipped RPM is not read"
 stop_sim
 echo "PASS: the installed folder loads and signs its replies"

@@ -1,64 +1,100 @@
 #!/usr/bin/env bash
 # The addresses the plugin tells the pilot to type into the app, with the machine's interfaces
 # made up for the test: twxpl-sim runs in a network namespace of its own, with no interface up,
-# with the loopback interface only, and with two networks. Needs root (unshare, ip); skipped
-# otherwise.
+# with the loopback interface only, with two networks, with IPv6, and with a network that comes
+# and goes while the server runs. Needs root (unshare, nsenter, ip); skipped otherwise.
 #
 # usage: check_address_lines.sh TWXPL_SIM PLUGIN_FILE
-set -euo pipefail
-export LC_ALL=C
-sim=$1
-plugin_file=$2
-skip=77
-
-if [ "$(id -u)" -ne 0 ] || ! command -v ip >/dev/null || ! unshare --net true 2>/dev/null; then
-    echo "SKIP: network namespaces need root, unshare and ip"
-    exit $skip
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/Tarnwing/64"
-cp "$plugin_file" "$work/Tarnwing/64/"
-plugin="$work/Tarnwing/64/$(basename "$plugin_file")"
-port=4321  # any: the namespace is the test's own
-echo "server_port=$port" >"$work/Tarnwing/twxpl.ini"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
+SIM=$1
+PLUGIN_FILE=$2
+# shellcheck source-path=SCRIPTDIR source=namespace_sim.sh
+source "$(dirname "$0")/namespace_sim.sh"
+can_run || {
+    echo "SKIP: network namespaces need root, unshare, nsenter and ip"
+    exit $SKIP
 }
 
-# address_lines WHAT SETUP EXPECTED...: runs twxpl-sim in a new network namespace set up by the
-# shell commands SETUP and checks the plugin's address lines against EXPECTED.
+port=4321  # any: each namespace is the test's own
+no_network="No network: connect this computer to the tablet's Wi-Fi"
+two_networks="ip link set lo up
+    ip link add eth0 type veth peer name wlan0
+    ip addr add 192.168.1.20/24 dev eth0
+    ip addr add 10.0.0.7/8 dev wlan0
+    ip link set eth0 up
+    ip link set wlan0 up"
+
+# The address lines logged at the start, in the system's order of interfaces, which the test
+# does not choose.
+start_lines() {
+    sed -n '/^TW: Server started$/,$p' "$(output_of "$1")" |
+        grep -E "^TW: (Apps |$no_network)" | sort || true
+}
+
+# address_lines WHAT INI SETUP EXPECTED...: a run in a new namespace set up by SETUP logs
+# EXPECTED as its address lines, and shows them in the menu.
+run=0
 address_lines() {
-    local what=$1 setup=$2
-    shift 2
-    local output="$work/output.txt"
-    # The console stays open for the time the test needs; the simulator then ends on its own.
-    (sleep 3; echo quit) | unshare --net sh -c "$setup
-        exec \"\$0\" --plugin \"\$1\" --start --still" "$sim" "$plugin" >"$output" 2>&1 ||
-        fail "$what: twxpl-sim failed: $(cat "$output")"
-    grep -q 'TW: Server started' "$output" || fail "$what: the server did not start: $(cat "$output")"
+    local what=$1 ini=$2 setup=$3
+    shift 3
+    run=$((run + 1))
+    start_sim "run$run" "$ini" new "$setup"
+    expect_line "run$run" "TW: Server started"
     local got expected
-    # In the system's order of interfaces, which the test does not choose.
-    got=$(grep -E '^TW: (Apps connect to|no network)' "$output" | sort || true)
+    got=$(start_lines "run$run")
     expected=$(printf 'TW: %s\n' "$@" | sort)
     [ "$got" = "$expected" ] || fail "$what: the plugin logged
 $got
 instead of
 $expected"
+    send "run$run" menu
+    local line
+    for line in "$@"; do
+        wait_for_count "run$run" "sim: menu item: $line [greyed]" 1 5
+    done
+    quit "run$run"
     echo "ok: $what"
 }
 
-address_lines "no interface up" "" "no network"
-address_lines "the loopback interface only" "ip link set lo up" \
-    "Apps connect to 127.0.0.1 port $port"
-address_lines "two networks" "ip link set lo up
-    ip link add eth0 type veth peer name wlan0
-    ip addr add 192.168.1.20/24 dev eth0
-    ip addr add 10.0.0.7/8 dev wlan0
-    ip link set eth0 up
-    ip link set wlan0 up" \
+address_lines "no interface up" "server_port=$port" "" "$no_network"
+address_lines "the loopback interface only: never offered to the tablet" "server_port=$port" \
+    "ip link set lo up" "$no_network"
+address_lines "two networks" "server_port=$port" "$two_networks" \
     "Apps connect to 192.168.1.20 port $port" "Apps connect to 10.0.0.7 port $port"
+address_lines "a server for this computer only" "server_port=127.0.0.1:$port" "$two_networks" \
+    "Apps cannot connect: server_port=127.0.0.1:$port is for this computer only"
+if has_ipv6; then
+    ipv6_network="$two_networks
+        ip addr add fd00::20/64 dev eth0 nodad"
+    address_lines "an IPv6-only port and an IPv4 port, each with its own family" \
+        "server_port=[::]:$((port + 1)),$port" "$ipv6_network" \
+        "Apps connect to [fd00::20] port $((port + 1))" \
+        "Apps connect to 192.168.1.20 port $port" "Apps connect to 10.0.0.7 port $port"
+    expect_line "run$run" "TW: Listening on port $((port + 1)) (IPv6)"
+    expect_line "run$run" "TW: Listening on port $port"
+    address_lines "a port for IPv4 and IPv6" "server_port=+$port" "$ipv6_network" \
+        "Apps connect to 192.168.1.20 port $port" "Apps connect to 10.0.0.7 port $port" \
+        "Apps connect to [fd00::20] port $port"
+else
+    echo "skipped: the IPv6 cases (the kernel has no IPv6)"
+fi
+
+# A network that comes and goes while the server runs: the lines follow it within a few
+# seconds, and each change is logged.
+start_sim follow "server_port=$port" new "ip link set lo up"
+expect_line follow "TW: $no_network"
+in_namespace follow ip link add eth0 type veth peer name eth1
+in_namespace follow ip addr add 10.0.0.7/8 dev eth0
+in_namespace follow ip link set eth0 up
+in_namespace follow ip link set eth1 up
+wait_for_count follow "TW: Apps connect to 10.0.0.7 port $port" 1 10
+expect_line follow "TW: The network changed"
+send follow menu
+wait_for_count follow "sim: menu item: Apps connect to 10.0.0.7 port $port [greyed]" 1 5
+in_namespace follow ip addr del 10.0.0.7/8 dev eth0
+wait_for_count follow "TW: $no_network" 2 10
+wait_for_count follow "TW: The network changed" 2 1
+send follow menu
+wait_for_count follow "sim: menu item: $no_network [greyed]" 1 5
+quit follow
+echo "ok: the lines follow a network that comes and goes"
 echo "PASS: the address lines name the machine's own networks"

@@ -278,11 +278,18 @@ TEST_F(ServerTest, OnlyTheAllowedClientsMayConnect) {
                       [&] { return testhttp::Exchange(plugin.port(), request, 10s, "127.0.0.1"); })
                   .status,
               200);
-    const testhttp::Reply stranger = plugin.WithFrames(
-        [&] { return testhttp::Exchange(plugin.port(), request, 10s, "127.0.0.2"); });
-    EXPECT_EQ(stranger.raw, "") << "the library closes a connection it does not allow";
-
+    xphost::ClearLog();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const testhttp::Reply stranger = plugin.WithFrames(
+            [&] { return testhttp::Exchange(plugin.port(), request, 10s, "127.0.0.2"); });
+        EXPECT_EQ(stranger.raw, "") << "the library closes a connection it does not allow";
+    }
     plugin.Choose("Stop server");
+    FinishStopping();
+    xphost::RunFrame();
+    EXPECT_THAT(xphost::LogTexts(),
+                Contains("TW: refused 127.0.0.2 (not in allowed_clients)\n").Times(1));
+
     plugin.WriteSettings("server_port=" + std::to_string(plugin.port()) + "\nallowed_clients=\n");
     plugin.Choose("Start server");
     EXPECT_EQ(plugin
@@ -340,9 +347,9 @@ TEST_F(TakenPortTest, AFailedStartIsLoggedSpokenAndLeavesTheServerStopped) {
     EXPECT_FALSE(ServerRunning());
     EXPECT_THAT(xphost::LogText(), HasSubstr("TW: Server could not start on port " +
                                              std::to_string(plugin.port()) + "\nTW: "))
-        << "followed by the library's reason";
+        << "followed by the reason";
     EXPECT_THAT(xphost::LogText(), Not(HasSubstr("TW: Server started")));
-    EXPECT_THAT(xphost::Spoken(), Contains("Tarnwing server could not start"));
+    EXPECT_THAT(xphost::Spoken(), Contains(StartsWith("Tarnwing server could not start")));
     plugin.Choose("Stop server");
     XPluginDisable();
     XPluginEnable();
@@ -351,6 +358,43 @@ TEST_F(TakenPortTest, AFailedStartIsLoggedSpokenAndLeavesTheServerStopped) {
     plugin.Choose("Start server");
     EXPECT_TRUE(ServerRunning());
     EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);
+}
+
+struct FailedStartCase {
+    std::string server_port;
+    std::string reason;  // the log line after "TW: Server could not start on port ..."
+    std::string spoken;
+};
+
+// The system's own reason, from the error it gave the library, in the pilot's words.
+TEST_F(TakenPortTest, AFailedStartSaysWhyAndWhatToDo) {
+    testhttp::PortHolder blocker(plugin.port());
+    ASSERT_TRUE(blocker.holding());
+    const std::string port = std::to_string(plugin.port());
+    const FailedStartCase cases[] = {
+        {"127.0.0.1:" + port,
+         "TW: Port " + port +
+             " is already used by another program, perhaps another X-Plane or a second copy of "
+             "this plugin: quit that program, or set another server_port in twxpl.ini (such as "
+             "8080) and enter it in the app, then choose Start server again\n",
+         "Tarnwing server could not start: port " + port + " is used by another program"},
+        // An address of the documentation network, which no computer here has.
+        {"192.0.2.1:0",
+         "TW: server_port 192.0.2.1:0 names an address that is not this computer's: write the "
+         "port alone (such as server_port=0) in twxpl.ini, then choose Start server again\n",
+         "Tarnwing server could not start: the address in server_port is not this computer's"},
+    };
+    for (const FailedStartCase& c : cases) {
+        SCOPED_TRACE(c.server_port);
+        plugin.WriteSettings("server_port=" + c.server_port + "\n");
+        xphost::ClearLog();
+        plugin.Choose("Start server");
+        EXPECT_FALSE(ServerRunning());
+        EXPECT_THAT(xphost::LogText(), HasSubstr("TW: Server could not start on port " +
+                                                 c.server_port + "\n" + c.reason));
+        ASSERT_FALSE(xphost::Spoken().empty());
+        EXPECT_EQ(xphost::Spoken().back(), c.spoken);
+    }
 }
 
 }  // namespace

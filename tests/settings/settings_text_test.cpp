@@ -89,12 +89,12 @@ std::vector<SettingsCase> Cases() {
          530.0f,
          "cupOfCheer",
          {"TW: server port: 3\n"}},
-        {"lists and addresses go to the library as written",
-         "server_port=127.0.0.1:8080, [::1]:8081\n",
-         "127.0.0.1:8080, [::1]:8081",
+        {"lists and addresses go to the library in its own form",
+         "server_port=127.0.0.1:8080, [::1]:8081 ,+08082\n",
+         "127.0.0.1:8080,[::1]:8081,+8082",
          530.0f,
          "cupOfCheer",
-         {"TW: server port: 127.0.0.1:8080, [::1]:8081\n"}},
+         {"TW: server port: 127.0.0.1:8080, [::1]:8081 ,+08082\n"}},
         {"unknown keys and keys in other case",
          "SERVER_PORT=8080\nport=1\nserver_port=9090\n",
          "9090",
@@ -114,16 +114,60 @@ std::vector<SettingsCase> Cases() {
          "1234",
          530.0f,
          "cupOfCheer",
-         {"TW: twxpl.ini line 1: server_port is empty, keeping 1234\n",
+         {"TW: twxpl.ini line 1: server_port is empty, using 1234\n",
           "TW: twxpl.ini line 2: signature_secret is empty, keeping the previous secret\n"}},
-        {"text after a second \"=\"",
-         "server_port=80=81\n",
-         "80",
+        {"an empty port after another brings the default back",
+         "server_port=8080\nserver_port=\n",
+         "1234",
          530.0f,
          "cupOfCheer",
-         {"TW: twxpl.ini line 1: server_port has a second \"=\"; only the text before it "
-          "counts\n",
-          "TW: server port: 80\n"}},
+         {"TW: server port: 8080\n", "TW: twxpl.ini line 2: server_port is empty, using 1234\n"}},
+        {"only the first \"=\" separates key and value",
+         "signature_secret=ab=cd==\nserver_port=80=81\n",
+         "1234",
+         530.0f,
+         "ab=cd==",
+         {"TW: signature secret read from the settings file\n",
+          "TW: twxpl.ini line 2: server_port \"80=81\" is not a port: write a number from 1 to "
+          "65535, such as 1234 (or +1234, 127.0.0.1:1234, [::]:1234); using 1234\n"}},
+        {"a comment after a value, on every key",
+         "server_port = 8081 ; my iPad uses this\nsignature_secret=cupOfTea   # do not share\n"
+         "r22_prop_design_rpm=510\t;\n",
+         "8081",
+         510.0f,
+         "cupOfTea",
+         {"TW: twxpl.ini line 1: text after ';' taken as a comment\n", "TW: server port: 8081\n",
+          "TW: twxpl.ini line 2: text after '#' taken as a comment\n",
+          "TW: signature secret read from the settings file\n",
+          "TW: twxpl.ini line 3: text after ';' taken as a comment\n",
+          "TW: r22_prop_design_rpm: 510\n"}},
+        {"\";\" and \"#\" without a blank before them are part of the value",
+         "signature_secret=a;b#c\n",
+         "1234",
+         530.0f,
+         "a;b#c",
+         {"TW: signature secret read from the settings file\n"}},
+        {"a comment with no value before it",
+         "server_port= ; none yet\n",
+         "1234",
+         530.0f,
+         "cupOfCheer",
+         {"TW: twxpl.ini line 1: text after ';' taken as a comment\n",
+          "TW: twxpl.ini line 1: server_port is empty, using 1234\n"}},
+        {"a value in double quotes is the text inside them",
+         "server_port=\"8082\"\nsignature_secret = \" two words ; and # more\" ; mine\n",
+         "8082",
+         530.0f,
+         " two words ; and # more",
+         {"TW: server port: 8082\n", "TW: twxpl.ini line 2: text after ';' taken as a comment\n",
+          "TW: signature secret read from the settings file\n"}},
+        {"quotes that do not enclose the whole value stay",
+         "signature_secret=\"ab\"cd\nr22_prop_design_rpm=\"510\n",
+         "1234",
+         530.0f,
+         "\"ab\"cd",
+         {"TW: signature secret read from the settings file\n", "TW: r22_prop_design_rpm: \"510\n",
+          "TW: twxpl.ini line 2: r22_prop_design_rpm is not a positive number, keeping 530.0\n"}},
         {"a very long line",
          "server_port=6060\n" + std::string(5000, 'z') + "\n",
          "6060",
@@ -143,6 +187,37 @@ TEST(SettingsText, ReadsEveryFileAPilotMayWriteAsMeant) {
         EXPECT_EQ(read.signature_secret, c.secret);
         EXPECT_EQ(xphost::LogTexts(), c.log);
     }
+}
+
+TEST(SettingsText, AServerPortThatIsNotAPortIsNamedAndTheDefaultUsed) {
+    const std::string not_ports[] = {"abc",     "99999",        "-1",
+                                     "0x50",    "80 81",        "1234s",
+                                     "+",       "1.2.3:80",     "[::1]",
+                                     "[::1]80", "[:::1]:80",    "localhost:80",
+                                     "1234,",   "256.0.0.1:80", "[fe80::1%eth0]:80"};
+    for (const std::string& value : not_ports) {
+        SCOPED_TRACE(value);
+        Settings current;
+        current.server_port = "8080";
+        xphost::ClearLog();
+        EXPECT_EQ(ReadSettingsText("\nserver_port=" + value + "\n", current).server_port, "1234");
+        EXPECT_EQ(xphost::LogTexts(),
+                  (std::vector<std::string>{"TW: twxpl.ini line 2: server_port \"" + value +
+                                            "\" is not a port: write a number from 1 to 65535, "
+                                            "such as 1234 (or +1234, 127.0.0.1:1234, [::]:1234); "
+                                            "using 1234\n"}));
+    }
+}
+
+TEST(SettingsText, PortZeroIsTakenWithAWordThatAppsCannotKnowIt) {
+    xphost::ClearLog();
+    EXPECT_EQ(ReadSettingsText("server_port=127.0.0.1:0,8080\n", kDefaults).server_port,
+              "127.0.0.1:0,8080");
+    EXPECT_EQ(xphost::LogTexts(),
+              (std::vector<std::string>{
+                  "TW: server port: 127.0.0.1:0,8080\n",
+                  "TW: server_port 127.0.0.1:0: the system picks a free port, another one at every "
+                  "start, so apps cannot know it; Log.txt names it (\"Listening on port\")\n"}));
 }
 
 TEST(SettingsText, AnRpmThatCannotBeUsedKeepsTheValueInUse) {
@@ -239,6 +314,15 @@ TEST(SettingsText, ReadsTheSwitchesAndTheAllowedClients) {
          false,
          {},
          {"TW: allowed clients: 10.0.0.1\n", "TW: allowed clients: any\n"}},
+        {"allowed_clients=192.168.1.20/24, 10.1.2.3/8, 10.0.0.7/32\n",
+         false,
+         false,
+         {"192.168.1.0/24", "10.0.0.0/8", "10.0.0.7/32"},
+         {"TW: twxpl.ini line 1: allowed_clients 192.168.1.20/24 taken as 192.168.1.0/24, the "
+          "whole network\n",
+          "TW: twxpl.ini line 1: allowed_clients 10.1.2.3/8 taken as 10.0.0.0/8, the whole "
+          "network\n",
+          "TW: allowed clients: 192.168.1.20/24, 10.1.2.3/8, 10.0.0.7/32\n"}},
     };
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -281,6 +365,15 @@ TEST(ClientRanges, TakesIPv4AddressesAndRangesOnly) {
     }
 }
 
+TEST(ClientRanges, TheLibraryAdmitsEachNetworkAlsoForClientsArrivingIPv6Mapped) {
+    EXPECT_EQ(AccessControlList({}), "");
+    EXPECT_EQ(AccessControlList({"192.168.1.0/24", "10.0.0.7"}),
+              "+192.168.1.0/24,+[::ffff:192.168.1.0]/120,+10.0.0.7/32,+[::ffff:10.0.0.7]/128");
+    EXPECT_EQ(AccessControlList({"0.0.0.0/0"}), "+0.0.0.0/0,+[::ffff:0.0.0.0]/96");
+    EXPECT_EQ(AccessControlList({"192.168.1.20/24"}), "+192.168.1.0/24,+[::ffff:192.168.1.0]/120")
+        << "the library compares masked client addresses with the network as written";
+}
+
 struct RewriteCase {
     const char* what;
     std::string before;
@@ -300,6 +393,10 @@ TEST(SettingsText, SettingOneKeyKeepsEveryOtherByteOfTheFile) {
         {"the last of a repeated key is the one that counts", "autostart=0\nautostart=0\n",
          "autostart=0\nautostart=1\n"},
         {"an empty value", "autostart=\n", "autostart=1\n"},
+        {"a comment after the value stays", "autostart = 0 ; off for now\n",
+         "autostart = 1 ; off for now\n"},
+        {"a comment after an empty value stays", "autostart= # later\n", "autostart=1 # later\n"},
+        {"a quoted value is replaced with its quotes", "autostart=\"0\" ;x\n", "autostart=1 ;x\n"},
         {"a commented-out key is not the key", "# autostart=0\n", "# autostart=0\nautostart=1\n"},
         {"old Mac line ends", "a=b\rautostart=0\r", "a=b\rautostart=1\r"},
         {"an empty file", "", "autostart=1\n"},

@@ -2,10 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin_in_host.h"
@@ -14,9 +16,12 @@
 
 namespace {
 
+using ::testing::AllOf;
 using ::testing::Contains;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 using xphost::MenuCheck;
 using xphost::MenuItemState;
 
@@ -33,13 +38,19 @@ std::vector<MenuItemState> StoppedMenu(MenuCheck autostart) {
             Item("Start with X-Plane", true, autostart)};
 }
 
+// The sockets of "server_port=<port>".
+std::vector<ListeningEntry> PortSockets(int port) {
+    return ParseServerPort(std::to_string(port)).value();
+}
+
 std::vector<MenuItemState> RunningMenu(MenuCheck autostart, int port) {
     std::vector<MenuItemState> items = {Item("Start server", false), Item("Stop server", true),
                                         Item("Start with X-Plane", true, autostart)};
     items.push_back({"", true});
-    for (const std::string& line : AddressLines(LocalIPv4Addresses(), port)) {
+    for (const std::string& line : AddressLines(LocalAddresses(), PortSockets(port))) {
         items.push_back(Item(line, false));
     }
+    items.push_back(Item("No app has connected yet", false));
     return items;
 }
 
@@ -81,10 +92,35 @@ TEST_F(MenuTest, ShowsWhichOfStartAndStopCanBeChosenAndTheAddressesWhileRunning)
 TEST_F(MenuTest, TheAddressLinesGoToTheLogOnceAtStart) {
     xphost::ClearLog();
     plugin.Choose("Start server");
-    for (const std::string& line : AddressLines(LocalIPv4Addresses(), plugin.port())) {
+    for (const std::string& line : AddressLines(LocalAddresses(), PortSockets(plugin.port()))) {
         EXPECT_THAT(xphost::LogTexts(), Contains("TW: " + line + "\n"));
     }
     EXPECT_THAT(xphost::LogText(), HasSubstr("TW: Server started\nTW: Apps connect to "));
+}
+
+TEST_F(MenuTest, TheLastItemTellsWhetherAnAppHasMadeARequest) {
+    plugin.Choose("Start server");
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(Shown().back(), Item("No app has connected yet", false));
+    xphost::ClearLog();
+    ASSERT_EQ(plugin.Get("/?TESTCONN()").status, 200);
+    ASSERT_EQ(plugin.Get("/").status, 200);
+    // Refreshed once a second on the frames.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Shown().back().text == "No app has connected yet" &&
+           std::chrono::steady_clock::now() < give_up) {
+        xphost::RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // "0 s ago", or more on a slow machine.
+    EXPECT_THAT(Shown().back().text,
+                AllOf(StartsWith("Last app request: 127.0.0.1, "), EndsWith(" s ago")));
+    EXPECT_FALSE(Shown().back().enabled);
+    EXPECT_THAT(xphost::LogTexts(), Contains("TW: first request from 127.0.0.1\n").Times(1));
+
+    plugin.Choose("Stop server");
+    plugin.Choose("Start server");
+    EXPECT_EQ(Shown().back(), Item("No app has connected yet", false)) << "each start anew";
 }
 
 TEST_F(MenuTest, StartWithXPlaneIsSavedChecksTheItemAndStartsTheServer) {

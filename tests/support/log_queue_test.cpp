@@ -45,10 +45,12 @@ TEST_F(LogQueueTest, AFloodOfOneKindIsFoldedIntoOneLineAMinute) {
     EXPECT_EQ(first_minute[0], "TW: unknown method: X\n") << "the first line of a kind passes";
     EXPECT_EQ(first_minute[1], "TW: bad parameters: SET_COM1(0)\n");
 
-    EXPECT_THAT(
-        queue.Take(kAll, start + LogQueue::kWindow),
-        UnorderedElementsAre("TW: unknown method: X (repeated 995 times)\n",
-                             "TW: bad parameters: SET_COM1(999) (last of 995 similar lines)\n"));
+    EXPECT_THAT(queue.Take(kAll, start + LogQueue::kWindow),
+                UnorderedElementsAre("TW: unknown method: X (repeated 995 times)\n",
+                                     "TW: 995 similar lines held back: \"TW: bad parameters: "
+                                     "SET_COM1(5)\" (once), \"TW: bad parameters: SET_COM1(6)\" "
+                                     "(once), \"TW: bad parameters: SET_COM1(7)\" (once) and 992 "
+                                     "others\n"));
     EXPECT_THAT(queue.Take(kAll, start + 3 * LogQueue::kWindow), IsEmpty())
         << "a quiet minute adds nothing";
 }
@@ -62,6 +64,34 @@ TEST_F(LogQueueTest, ANewLineAfterTheMinuteBringsTheSummaryFirst) {
     EXPECT_THAT(
         queue.Take(kAll, start + LogQueue::kWindow),
         ElementsAre("TW: unknown method: X (repeated 2 times)\n", "TW: unknown method: Y\n"));
+}
+
+TEST_F(LogQueueTest, ASummaryCountsEachLineItFolded) {
+    for (int i = 0; i < LogQueue::kLinesPerWindow; ++i) {
+        queue.Add(kUnknown, "TW: unknown method: passed\n", start);
+    }
+    for (const char* method : {"A", "B", "A", "C", "D", "A", "B", "E", "D"}) {
+        queue.Add(kUnknown, std::string("TW: unknown method: ") + method + "\n", start);
+    }
+    queue.Take(kAll, start);
+    EXPECT_THAT(queue.Take(kAll, start + LogQueue::kWindow),
+                ElementsAre("TW: 9 similar lines held back: \"TW: unknown method: A\" (3 times), "
+                            "\"TW: unknown method: B\" (2 times), \"TW: unknown method: C\" "
+                            "(once) and 3 others\n"));
+}
+
+TEST_F(LogQueueTest, WhenTheLogClosesEverySummaryIsWrittenAtOnce) {
+    for (int i = 0; i < LogQueue::kLinesPerWindow + 3; ++i) {
+        queue.Add(kUnknown, "TW: unknown method: X\n", start);
+        queue.Add(kBad, "TW: bad parameters: Y\n", start);
+    }
+    queue.Take(kAll, start);
+    queue.SummarizeAll(start + std::chrono::seconds(1));
+    EXPECT_THAT(queue.Take(kAll, start + std::chrono::seconds(1)),
+                UnorderedElementsAre("TW: unknown method: X (repeated 3 times)\n",
+                                     "TW: bad parameters: Y (repeated 3 times)\n"));
+    queue.SummarizeAll(start + std::chrono::seconds(2));
+    EXPECT_THAT(queue.Take(kAll, start + LogQueue::kWindow), IsEmpty()) << "each said once";
 }
 
 TEST_F(LogQueueTest, TakesABoundedNumberOfLinesAtATime) {

@@ -77,6 +77,20 @@ TEST_F(LogTest, LinesFromTheNetworkSideAreCutAndLimited) {
     EXPECT_EQ(texts.back(), "TW: one more kind\n") << "other kinds are not held back";
 }
 
+TEST_F(LogTest, WhenThePluginStopsTheLinesHeldBackAreSummedUpBeforeTheLogCloses) {
+    std::thread flood([] {
+        for (int i = 0; i < LogQueue::kLinesPerWindow + 2; ++i) {
+            Log("TW: unknown method: %s\n", "X");
+        }
+    });
+    flood.join();
+    FlushLog();
+    ASSERT_EQ(xphost::LogTexts().size(), static_cast<std::size_t>(LogQueue::kLinesPerWindow));
+    xphost::ClearLog();
+    FlushLogAtStop();
+    EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: unknown method: X (repeated 2 times)\n"));
+}
+
 TEST_F(LogTest, AFlushHandsOverTheLinesOfAFrameAtMost) {
     std::thread worker([] {
         for (int i = 0; i < 3; ++i) {

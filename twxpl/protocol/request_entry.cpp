@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "protocol/client_address.h"
 #include "protocol/dispatch.h"
 #include "protocol/query.h"
 #include "protocol/reply.h"
@@ -16,8 +17,6 @@
 #include "support/text.h"
 
 namespace {
-
-constexpr std::size_t kAddressesRemembered = 256;
 
 // Each worker keeps the last read body it signed: until the main thread publishes again, the same
 // query is answered with the same bytes. The library's workers are new threads at every start, so
@@ -55,7 +54,8 @@ std::string SignedBody(const std::string& method, const std::string& query,
     return body;
 }
 
-void Answer(mg_connection* conn, const mg_request_info& request, ServingState& state) {
+void Answer(mg_connection* conn, const mg_request_info& request, ServingState& state,
+            const std::string& client) {
     if (std::strcmp(request.request_method, "OPTIONS") == 0) {
         Send(conn, OptionsReply());
         return;
@@ -78,9 +78,10 @@ void Answer(mg_connection* conn, const mg_request_info& request, ServingState& s
         return;
     }
     const std::string method = get_query_method(query);
-    if (state.settings.read_only && IsWriteMethod(method) && state.FirstFrom(request.remote_addr)) {
+    if (state.settings.read_only && IsWriteMethod(method) &&
+        state.told_read_only.FirstTime(client)) {
         Log("TW: read_only is on: %s and every other SET_ method from %s write nothing\n",
-            method.c_str(), request.remote_addr);
+            method.c_str(), client.c_str());
     }
     const WritePermission writes =
         head || state.settings.read_only ? WritePermission::Refused : WritePermission::Allowed;
@@ -103,17 +104,16 @@ class Inside {
 
 }  // namespace
 
-bool ServingState::FirstFrom(const std::string& address) {
-    std::lock_guard<std::mutex> lock(addresses_mutex_);
-    return addresses_seen_.size() < kAddressesRemembered && addresses_seen_.insert(address).second;
-}
-
 int begin_request_handler(mg_connection* conn) {
     const mg_request_info& request = *mg_get_request_info(conn);
     ServingState& state = *static_cast<ServingState*>(request.user_data);
     const Inside inside(state);
     try {
-        Answer(conn, request, state);
+        const std::string client = ClientAddressText(request.remote_addr);
+        if (state.requests.Record(client, AppRequests::Clock::now())) {
+            Log("TW: first request from %s\n", client.c_str());
+        }
+        Answer(conn, request, state, client);
     } catch (const MainThreadBusy& busy) {
         SendQuietly(conn, kBusyReply, "simulator busy, nothing was written: ", busy.what());
     } catch (const std::exception& failure) {

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "XPLMUtilities.h"
+#include "protocol/library_messages.h"
 #include "protocol/request_entry.h"
+#include "protocol/start_failure.h"
+#include "settings/client_ranges.h"
 #include "simlink/main_thread_jobs.h"
 #include "simlink/snapshot_exchange.h"
 #include "support/log.h"
@@ -74,31 +77,20 @@ std::unique_ptr<Stopping> stopping;     // from a stop until it has ended
 std::atomic<bool> server_started{false};
 std::vector<int> listening_ports;  // while running
 
-// The ports the library really listens on, logged: the settings may name "0" (any free port), a
-// list, or a form such as "0x46A0" that the library reads its own way.
+// The ports the library really listens on, logged: the settings may name "0" (any free port).
+// In the order of the setting's entries.
 std::vector<int> ReadListeningPorts() {
     constexpr int kMaxPorts = 16;
-    constexpr int kIPv6 = 2;
+    constexpr int kIPv6 = 3;  // the library's protocol number of an IPv6 socket
     mg_server_port ports[kMaxPorts];
     const int count = mg_get_server_ports(ctx, kMaxPorts, ports);
-    std::vector<int> ipv4;
-    std::vector<int> ipv6;
+    std::vector<int> listening;
     for (int i = 0; i < count; ++i) {
         Log("TW: Listening on port %d%s\n", ports[i].port,
             ports[i].protocol == kIPv6 ? " (IPv6)" : "");
-        (ports[i].protocol == kIPv6 ? ipv6 : ipv4).push_back(ports[i].port);
+        listening.push_back(ports[i].port);
     }
-    ipv4.insert(ipv4.end(), ipv6.begin(), ipv6.end());
-    return ipv4;
-}
-
-// The library's list of who may connect: everyone else is turned away as the connection is made.
-std::string AccessControlList(const std::vector<std::string>& allowed_clients) {
-    std::string list;
-    for (const std::string& range : allowed_clients) {
-        list += (list.empty() ? "+" : ",+") + range;
-    }
-    return list;
+    return listening;
 }
 
 }  // namespace
@@ -114,6 +106,7 @@ void StartServer(const Settings& settings) {
     auto state = std::make_unique<ServingState>(settings);
     std::memset(&callbacks, 0, sizeof callbacks);
     callbacks.begin_request = begin_request_handler;
+    callbacks.log_message = library_log_message;
     const std::string access_control = AccessControlList(settings.allowed_clients);
     std::vector<const char*> options = {"listening_ports", state->settings.server_port.c_str(),
                                         "request_timeout_ms", kRequestTimeoutMs};
@@ -125,14 +118,14 @@ void StartServer(const Settings& settings) {
     char error_text[256] = "";
     mg_error_data error{nullptr, error_text, sizeof error_text};
     MainThreadWork().Open();
+    StartMessages start_messages;
     ctx = mg_start2(&init, &error);
     if (ctx == nullptr) {
         MainThreadWork().Close();
+        const StartFailure failure = ExplainStartFailure(start_messages.Messages(), error_text);
         Log("TW: Server could not start on port %s\n", settings.server_port.c_str());
-        if (error_text[0] != '\0') {
-            Log("TW: %s\n", error_text);
-        }
-        XPLMSpeakString("Tarnwing server could not start");
+        Log("TW: %s\n", failure.reason.c_str());
+        XPLMSpeakString(("Tarnwing server could not start: " + failure.spoken).c_str());
         return;
     }
     serving = std::move(state);
@@ -182,4 +175,8 @@ bool ServerRunning() {
 
 std::vector<int> ListeningPorts() {
     return listening_ports;
+}
+
+std::optional<AppRequests::Last> LastAppRequest() {
+    return serving ? serving->requests.LastRequest() : std::nullopt;
 }

@@ -1,8 +1,10 @@
 // The embedded HTTP server the apps talk to.
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "protocol/app_requests.h"
 #include "settings/settings.h"
 
 // Main thread. Starts listening on the settings' port with those settings; nothing when already
@@ -25,5 +27,9 @@ void FinishStoppingIfDone();
 // Any thread.
 bool ServerRunning();
 
-// Main thread. The ports the server listens on, IPv4 ones first; none while it is stopped.
+// Main thread. The ports the server listens on, one for each entry of the setting's server_port
+// in its order; none while it is stopped.
 std::vector<int> ListeningPorts();
+
+// Main thread. The last request of an app since the server started; none while it is stopped.
+std::optional<AppRequests::Last> LastAppRequest();

@@ -11,3 +11,13 @@
 // optionally "/" and a prefix length 0..32. Nothing when any entry is not of that form, or there
 // is none.
 std::optional<std::vector<std::string>> ParseClientRanges(std::string_view text);
+
+// The network of an entry ParseClientRanges gave, with the host bits of a range cleared as `ip
+// addr` prints a computer's own address: "192.168.1.20/24" is "192.168.1.0/24"; an entry
+// without host bits, or a single address, is returned as it is.
+std::string ClientNetwork(const std::string& entry);
+
+// The HTTP library's access control list admitting exactly these networks (ClientNetwork's
+// form): each also for its clients arriving as IPv6-mapped addresses ("::ffff:192.168.1.23"),
+// as IPv4 clients of a port that listens on IPv4 and IPv6 do. Empty for no networks.
+std::string AccessControlList(const std::vector<std::string>& networks);

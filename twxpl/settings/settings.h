@@ -6,11 +6,13 @@
 #include <vector>
 
 struct Settings {
-    std::string server_port = "1234";             // handed to the HTTP library as written
+    std::string server_port = "1234";             // checked, in the HTTP library's form
+                                                  // (see ParseServerPort)
     float r22_prop_design_rpm = 530.0f;           // the R22 rotor RPM that counts as 100 %
     std::string signature_secret = "cupOfCheer";  // the apps know this one; never logged
     bool autostart = false;                       // the server starts when the plugin is enabled
-    std::vector<std::string> allowed_clients;     // IPv4 addresses and ranges ("192.168.1.0/24")
-                                                  // that may connect; empty: any
+    std::vector<std::string> allowed_clients;     // IPv4 addresses and networks
+                                                  // ("192.168.1.0/24") that may connect; empty:
+                                                  // any
     bool read_only = false;                       // SET_ methods write nothing
 };

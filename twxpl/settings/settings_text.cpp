@@ -3,8 +3,10 @@
 #include <cctype>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "settings/client_ranges.h"
+#include "settings/server_port.h"
 #include "support/log.h"
 #include "support/text.h"
 
@@ -50,13 +52,31 @@ const char* OnOff(bool on) {
 using Reading = void (*)(const std::string& value, int number, Settings& settings);
 
 void ReadPort(const std::string& value, int number, Settings& settings) {
+    const std::string default_port = Settings{}.server_port;
     if (value.empty()) {
-        Log("TW: twxpl.ini line %d: server_port is empty, keeping %s\n", number,
-            settings.server_port.c_str());
+        Log("TW: twxpl.ini line %d: server_port is empty, using %s\n", number,
+            default_port.c_str());
+        settings.server_port = default_port;
+        return;
+    }
+    const std::optional<std::vector<ListeningEntry>> entries = ParseServerPort(value);
+    if (!entries) {
+        Log("TW: twxpl.ini line %d: server_port \"%s\" is not a port: write a number from 1 to "
+            "65535, such as %s (or +%s, 127.0.0.1:%s, [::]:%s); using %s\n",
+            number, value.c_str(), default_port.c_str(), default_port.c_str(), default_port.c_str(),
+            default_port.c_str(), default_port.c_str());
+        settings.server_port = default_port;
         return;
     }
     Log("TW: server port: %s\n", value.c_str());
-    settings.server_port = value;
+    settings.server_port = ServerPortText(*entries);
+    for (const ListeningEntry& entry : *entries) {
+        if (entry.port == 0) {
+            Log("TW: server_port %s: the system picks a free port, another one at every start, so "
+                "apps cannot know it; Log.txt names it (\"Listening on port\")\n",
+                entry.text.c_str());
+        }
+    }
 }
 
 void ReadRpm(const std::string& value, int number, Settings& settings) {
@@ -115,6 +135,14 @@ void ReadAllowedClients(const std::string& value, int number, Settings& settings
             number, value.c_str());
         return;
     }
+    for (std::string& range : *ranges) {
+        std::string network = ClientNetwork(range);
+        if (network != range) {
+            Log("TW: twxpl.ini line %d: allowed_clients %s taken as %s, the whole network\n",
+                number, range.c_str(), network.c_str());
+            range = std::move(network);
+        }
+    }
     settings.allowed_clients = std::move(*ranges);
     Log("TW: allowed clients: %s\n", value.c_str());
 }
@@ -133,7 +161,58 @@ constexpr Key kKeys[] = {
     {"read_only", ReadReadOnly},
 };
 
-// One line of the file, its number counted from 1.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Where the value stands in the text after a key's "=".
+struct ValueSpan {
+    std::string_view written;  // as written, quotes included, blanks at its ends not; when empty,
+                               // where the value would stand: right after the "="
+    std::string_view value;    // the setting's text: inside the quotes, if any
+    char comment = '\0';       // ';' or '#' when a comment follows
+};
+
+// A comment is blanks, then ";" or "#", then anything; a value in matching double quotes is the
+// text inside them, which may hold what would otherwise start a comment.
+ValueSpan FindValue(std::string_view rest) {
+    const std::string_view trimmed = TrimBlanks(rest);
+    if (trimmed.size() >= 2 && trimmed.front() == '"') {
+        const std::string_view::size_type close = trimmed.find('"', 1);
+        const std::string_view after =
+            close == std::string_view::npos ? "" : trimmed.substr(close + 1);
+        const std::string_view after_trimmed = TrimBlanks(after);
+        if (close != std::string_view::npos &&
+            (after.empty() || (IsBlank(after.front()) &&
+                               (after_trimmed.front() == ';' || after_trimmed.front() == '#')))) {
+            return {trimmed.substr(0, close + 1), trimmed.substr(1, close - 1),
+                    after.empty() ? '\0' : after_trimmed.front()};
+        }
+    }
+    std::string_view::size_type end = rest.size();
+    char comment = '\0';
+    for (std::string_view::size_type i = 1; i < rest.size(); ++i) {
+        if ((rest[i] == ';' || rest[i] == '#') && IsBlank(rest[i - 1])) {
+            end = i;
+            comment = rest[i];
+            break;
+        }
+    }
+    const std::string_view value = TrimBlanks(rest.substr(0, end));
+    return {value.empty() ? rest.substr(0, 0) : value, value, comment};
+}
+
+// The value after a key's "=", its comment noted in the log.
+std::string Value(std::string_view rest, int number) {
+    const ValueSpan span = FindValue(rest);
+    if (span.comment != '\0') {
+        Log("TW: twxpl.ini line %d: text after '%c' taken as a comment\n", number, span.comment);
+    }
+    return std::string(span.value);
+}
+
+// One line of the file, its number counted from 1. Only the first "=" separates the key from
+// the value: a secret may hold "=".
 void ApplyLine(std::string_view line, int number, Settings& settings) {
     const std::string_view::size_type equals = line.find('=');
     if (equals == std::string_view::npos) {
@@ -141,16 +220,9 @@ void ApplyLine(std::string_view line, int number, Settings& settings) {
         return;
     }
     const std::string key(TrimBlanks(line.substr(0, equals)));
-    std::string_view rest = line.substr(equals + 1);
-    const std::string_view::size_type second_equals = rest.find('=');
-    if (second_equals != std::string_view::npos) {
-        Log("TW: twxpl.ini line %d: %s has a second \"=\"; only the text before it counts\n",
-            number, key.c_str());
-        rest = rest.substr(0, second_equals);
-    }
     for (const Key& known : kKeys) {
         if (key == known.name) {
-            known.read(std::string(TrimBlanks(rest)), number, settings);
+            known.read(Value(line.substr(equals + 1), number), number, settings);
             return;
         }
     }
@@ -204,9 +276,7 @@ std::string WithSetting(const std::string& text, const std::string& key, const s
         const std::string_view::size_type equals = line.find('=');
         if (!line.empty() && !IsComment(line) && equals != std::string_view::npos &&
             TrimBlanks(line.substr(0, equals)) == key) {
-            const std::string_view rest = line.substr(equals + 1);
-            const std::string_view old_value = TrimBlanks(rest);
-            found = old_value.empty() ? rest.substr(0, 0) : old_value;
+            found = FindValue(line.substr(equals + 1)).written;
         }
     });
     if (found.data() != nullptr) {

@@ -1,6 +1,8 @@
 // The text of the settings file, one "key=value" a line, read as a pilot may have written it:
 // Windows, Unix or old Mac line ends, a UTF-8 byte-order mark, blanks around keys and values,
-// comment lines starting with "#" or ";", no line end after the last line.
+// comment lines starting with "#" or ";", a comment after a value (blanks, then "#" or ";"), a
+// value in double quotes, no line end after the last line. Only a line's first "=" separates key
+// and value.
 #pragma once
 
 #include <string>
@@ -13,6 +15,7 @@
 Settings ReadSettingsText(const std::string& text, const Settings& current);
 
 // Any thread. The text with `key` set to `value`: the value of the last line that sets the key
-// (the one that counts) is replaced, and every other byte stays as it was; without such a line,
-// "key=value" becomes the last line, ending as the text's lines end.
+// (the one that counts) is replaced, quotes included, and every other byte stays as it was, a
+// comment after the value too; without such a line, "key=value" becomes the last line, ending as
+// the text's lines end.
 std::string WithSetting(const std::string& text, const std::string& key, const std::string& value);

@@ -4,6 +4,7 @@
 
 #include "XPLMProcessing.h"
 #include "protocol/server.h"
+#include "shell/server_control.h"
 #include "simlink/main_thread_jobs.h"
 #include "support/log.h"
 
@@ -20,6 +21,7 @@ float Frame(float, float, int, void*) {
             MainThreadWork().RunPending();
         }
         FinishStoppingIfDone();
+        RefreshServerMenu();
         FlushLog(kLogLinesPerFrame);
     } catch (const std::exception& failure) {
         Log("TW: frame skipped: %s\n", failure.what());

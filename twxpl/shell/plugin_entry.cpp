@@ -51,9 +51,10 @@ PLUGIN_API void XPluginStop(void) {
     Guarded("XPluginStop", [] {
         StopServer();
         FinishStopping();
+        FinishServerControl();
         StopFramePump();
         DestroyPluginMenu();
-        FlushLog();
+        FlushLogAtStop();
     });
 }
 

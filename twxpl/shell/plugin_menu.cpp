@@ -12,6 +12,7 @@ namespace {
 
 int menuRoot = -1;
 XPLMMenuID twMenu = nullptr;
+int connection_item = -1;  // while shown
 
 // Item references are compared as texts, not as addresses.
 constexpr char kStartReference[] = "TWSERVER_START";
@@ -49,15 +50,17 @@ int AppendItem(const char* text, const char* reference) {
 void BuildPluginMenu() {
     menuRoot = XPLMAppendMenuItem(XPLMFindPluginsMenu(), "Tarnwing Server", nullptr, 1);
     twMenu = XPLMCreateMenu("Settings", XPLMFindPluginsMenu(), menuRoot, twMenuHandler, nullptr);
-    ShowMenuState(false, false, {});
+    ShowMenuState(false, false, {}, "");
 }
 
-void ShowMenuState(bool running, bool autostart, const std::vector<std::string>& address_lines) {
+void ShowMenuState(bool running, bool autostart, const std::vector<std::string>& address_lines,
+                   const std::string& connection) {
     if (twMenu == nullptr) {
         return;
     }
     // Rebuilt whole: the number of address lines changes with the state.
     XPLMClearAllMenuItems(twMenu);
+    connection_item = -1;
     XPLMEnableMenuItem(twMenu, AppendItem("Start server", kStartReference), running ? 0 : 1);
     XPLMEnableMenuItem(twMenu, AppendItem("Stop server", kStopReference), running ? 1 : 0);
     XPLMCheckMenuItem(twMenu, AppendItem("Start with X-Plane", kAutostartReference),
@@ -67,6 +70,14 @@ void ShowMenuState(bool running, bool autostart, const std::vector<std::string>&
         for (const std::string& line : address_lines) {
             XPLMEnableMenuItem(twMenu, AppendItem(line.c_str(), nullptr), 0);
         }
+        connection_item = AppendItem(connection.c_str(), nullptr);
+        XPLMEnableMenuItem(twMenu, connection_item, 0);
+    }
+}
+
+void ShowConnection(const std::string& connection) {
+    if (twMenu != nullptr && connection_item >= 0) {
+        XPLMSetMenuItemName(twMenu, connection_item, connection.c_str(), 1);
     }
 }
 
@@ -74,5 +85,6 @@ void DestroyPluginMenu() {
     if (twMenu != nullptr) {
         XPLMDestroyMenu(twMenu);
         twMenu = nullptr;
+        connection_item = -1;
     }
 }

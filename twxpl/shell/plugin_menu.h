@@ -1,7 +1,7 @@
 // The plugin's submenu under X-Plane's Plugins menu, "Tarnwing Server": "Start server" (greyed
 // while the server runs), "Stop server" (greyed while it is stopped), "Start with X-Plane" with a
-// check mark, and while the server runs the addresses the apps connect to, greyed: they only
-// inform. Main thread only.
+// check mark, and while the server runs the addresses the apps connect to and whether an app has
+// connected, greyed: they only inform. Main thread only.
 #pragma once
 
 #include <string>
@@ -10,5 +10,10 @@
 void BuildPluginMenu();
 void DestroyPluginMenu();
 
-// Shows the server's state in the submenu.
-void ShowMenuState(bool running, bool autostart, const std::vector<std::string>& address_lines);
+// Shows the server's state in the submenu; the address lines and the connection item only while
+// it runs.
+void ShowMenuState(bool running, bool autostart, const std::vector<std::string>& address_lines,
+                   const std::string& connection);
+
+// Renames the connection item; nothing while it is not shown.
+void ShowConnection(const std::string& connection);

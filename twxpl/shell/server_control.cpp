@@ -1,11 +1,16 @@
 #include "shell/server_control.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "protocol/server.h"
+#include "settings/server_port.h"
 #include "settings/settings.h"
 #include "shell/address_lines.h"
+#include "shell/address_watch.h"
+#include "shell/connection_item.h"
 #include "shell/plugin_menu.h"
 #include "shell/settings_file.h"
 #include "support/log.h"
@@ -13,27 +18,65 @@
 
 namespace {
 
-// What the last reading of the settings file gave: a key the file no longer has keeps its value
-// from then.
+constexpr std::chrono::seconds kConnectionRefresh{1};
+
+// What the last reading of the settings file gave.
 Settings current_settings;
 std::vector<std::string> address_lines;  // of the running server
+AddressWatch address_watch;
+std::string connection_text;  // of the running server
+AppRequests::Clock::time_point connection_shown;
 
 void ShowState() {
-    ShowMenuState(ServerRunning(), current_settings.autostart,
-                  ServerRunning() ? address_lines : std::vector<std::string>{});
+    const bool running = ServerRunning();
+    ShowMenuState(running, current_settings.autostart,
+                  running ? address_lines : std::vector<std::string>{},
+                  running ? connection_text : std::string());
 }
 
-// The addresses go to the log once, and stay in the menu while the server runs.
-void StartWithCurrentSettings() {
-    StartServer(current_settings);
+// Each start reads the file from the built-in settings: a key the file no longer has is back
+// to its default.
+void ReadSettings() {
+    current_settings = UpdateServerPort(Settings{});
+}
+
+// The sockets the running server listens on, with the ports it got (the setting may say 0).
+std::vector<ListeningEntry> ListeningSockets() {
+    std::vector<ListeningEntry> sockets =
+        ParseServerPort(current_settings.server_port).value_or(std::vector<ListeningEntry>{});
     const std::vector<int> ports = ListeningPorts();
-    address_lines.clear();
-    if (!ports.empty()) {
-        address_lines = AddressLines(LocalIPv4Addresses(), ports.front());
-        for (const std::string& line : address_lines) {
-            Log("TW: %s\n", line.c_str());
+    if (ports.size() == sockets.size()) {
+        for (std::size_t i = 0; i < ports.size(); ++i) {
+            sockets[i].port = ports[i];
         }
     }
+    return sockets;
+}
+
+void LogLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        Log("TW: %s\n", line.c_str());
+    }
+}
+
+// The addresses go to the log, and stay in the menu while the server runs, following the network.
+void StartWithCurrentSettings() {
+    StartServer(current_settings);
+    address_lines.clear();
+    if (ServerRunning()) {
+        const std::vector<ListeningEntry> sockets = ListeningSockets();
+        address_lines = AddressLines(LocalAddresses(), sockets);
+        LogLines(address_lines);
+        address_watch.Start(sockets, address_lines);
+        connection_shown = AppRequests::Clock::now();
+        connection_text = ConnectionItemText(std::nullopt, connection_shown);
+    }
+    ShowState();
+}
+
+void Stop() {
+    StopServer();
+    address_watch.Stop();
     ShowState();
 }
 
@@ -44,7 +87,7 @@ void ForgetSettings() {
 }
 
 void EnableServerControl() {
-    current_settings = UpdateServerPort(current_settings);
+    ReadSettings();
     if (current_settings.autostart) {
         StartWithCurrentSettings();
     } else {
@@ -53,21 +96,24 @@ void EnableServerControl() {
 }
 
 void DisableServerControl() {
-    StopServer();
-    ShowState();
+    Stop();
+}
+
+void FinishServerControl() {
+    address_watch.Stop();
+    address_watch.Reap(true);
 }
 
 void StartServerFromMenu() {
     if (ServerRunning()) {
         return;
     }
-    current_settings = UpdateServerPort(current_settings);
+    ReadSettings();
     StartWithCurrentSettings();
 }
 
 void StopServerFromMenu() {
-    StopServer();
-    ShowState();
+    Stop();
 }
 
 void ToggleAutostart() {
@@ -80,5 +126,28 @@ void ToggleAutostart() {
         StartServerFromMenu();
     } else {
         ShowState();
+    }
+}
+
+void RefreshServerMenu() {
+    address_watch.Reap(false);
+    if (!ServerRunning()) {
+        return;
+    }
+    if (std::optional<std::vector<std::string>> lines = address_watch.TakeChanged();
+        lines && *lines != address_lines) {
+        address_lines = std::move(*lines);
+        Log("TW: The network changed\n");
+        LogLines(address_lines);
+        ShowState();
+    }
+    const AppRequests::Clock::time_point now = AppRequests::Clock::now();
+    if (now - connection_shown >= kConnectionRefresh) {
+        connection_shown = now;
+        std::string text = ConnectionItemText(LastAppRequest(), now);
+        if (text != connection_text) {
+            connection_text = std::move(text);
+            ShowConnection(connection_text);
+        }
     }
 }

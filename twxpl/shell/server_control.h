@@ -1,5 +1,6 @@
 // The server as the pilot switches it, from the menu and the entry points, and the menu that
-// shows its state. Each start reads the settings file first. Main thread only.
+// shows its state. Each start reads the settings file first, from the built-in settings. Main
+// thread only.
 #pragma once
 
 // XPluginStart: back to the built-in settings, as a freshly loaded plugin has them.
@@ -12,9 +13,17 @@ void EnableServerControl();
 // XPluginDisable: stops the server.
 void DisableServerControl();
 
+// XPluginStop, after the server has stopped: ends the thread that follows the network, which
+// must not outlive the plugin.
+void FinishServerControl();
+
 // The menu's three actions. Starting reads the settings file first; nothing happens, not even
 // the reading, when the server already runs. Turning "Start with X-Plane" on also starts the
 // server.
 void StartServerFromMenu();
 void StopServerFromMenu();
 void ToggleAutostart();
+
+// Each frame: shows the address lines the network now gives (logging a change), and, at most
+// once a second, when an app last made a request.
+void RefreshServerMenu();

@@ -67,6 +67,14 @@ void FlushLog(std::size_t max_lines) {
     }
 }
 
+void FlushLogAtStop() {
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        queue.SummarizeAll(LogQueue::Clock::now());
+    }
+    FlushLog();
+}
+
 void ForgetLogKinds() {
     std::lock_guard<std::mutex> lock(queue_mutex);
     queue.ForgetKinds();

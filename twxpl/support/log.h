@@ -17,6 +17,10 @@ void Log(const char* format, ...) noexcept TWXPL_PRINTF_FORMAT(1, 2);
 // after the summaries of held-back lines that are due.
 void FlushLog(std::size_t max_lines = std::numeric_limits<std::size_t>::max());
 
+// Main thread, when the log closes (the plugin stops): hands every queued line to the host, and
+// the summaries of the lines held back whose minute is not over yet.
+void FlushLogAtStop();
+
 // Main thread: every kind of line starts afresh, as in a plugin just loaded.
 void ForgetLogKinds();
 

@@ -5,18 +5,36 @@
 
 namespace {
 
-// "TW: unknown method: X\n" becomes "TW: unknown method: X (repeated 812 times)\n".
-std::string Summary(std::string line, std::size_t count, bool all_the_same) {
-    const bool line_end = !line.empty() && line.back() == '\n';
-    if (line_end) {
+std::string WithoutLineEnd(std::string line) {
+    if (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }
-    line += all_the_same ? " (repeated " + std::to_string(count) + " times)"
-                         : " (last of " + std::to_string(count) + " similar lines)";
-    if (line_end) {
-        line += '\n';
-    }
     return line;
+}
+
+std::string Times(std::size_t count) {
+    return count == 1 ? "once" : std::to_string(count) + " times";
+}
+
+// "TW: unknown method: X\n" 812 times becomes "TW: unknown method: X (repeated 812 times)\n";
+// different lines of one kind become "TW: 812 similar lines held back: "TW: bad parameters: A"
+// (2 times), "TW: bad parameters: B" (once), ... and 809 others\n".
+std::string Summary(const std::vector<std::pair<std::string, std::size_t>>& named,
+                    std::size_t others, std::size_t held_back) {
+    if (named.size() == 1 && others == 0) {
+        const bool line_end = !named.front().first.empty() && named.front().first.back() == '\n';
+        return WithoutLineEnd(named.front().first) + " (repeated " + std::to_string(held_back) +
+               " times)" + (line_end ? "\n" : "");
+    }
+    std::string summary = "TW: " + std::to_string(held_back) + " similar lines held back: ";
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        summary += (i == 0 ? "\"" : ", \"") + WithoutLineEnd(named[i].first) + "\" (" +
+                   Times(named[i].second) + ")";
+    }
+    if (others > 0) {
+        summary += " and " + std::to_string(others) + (others == 1 ? " other" : " others");
+    }
+    return summary + "\n";
 }
 
 }  // namespace
@@ -30,11 +48,14 @@ void LogQueue::Push(std::string line) {
 }
 
 void LogQueue::CloseIfEnded(Window& window, Clock::time_point now) {
-    if (now - window.start < kWindow) {
-        return;
+    if (now - window.start >= kWindow) {
+        Close(window, now);
     }
+}
+
+void LogQueue::Close(Window& window, Clock::time_point now) {
     if (window.held_back > 0) {
-        Push(Summary(std::move(window.last_held_back), window.held_back, window.all_the_same));
+        Push(Summary(window.named, window.others, window.held_back));
     }
     window = Window(now);
 }
@@ -50,10 +71,18 @@ void LogQueue::Add(const char* kind, std::string line, Clock::time_point now) {
         Push(std::move(line));
         return;
     }
-    window.all_the_same =
-        window.held_back == 0 || (window.all_the_same && line == window.last_held_back);
-    window.last_held_back = std::move(line);
     ++window.held_back;
+    for (auto& [named, count] : window.named) {
+        if (named == line) {
+            ++count;
+            return;
+        }
+    }
+    if (window.named.size() < kNamedPerSummary) {
+        window.named.emplace_back(std::move(line), 1);
+    } else {
+        ++window.others;
+    }
 }
 
 std::vector<std::string> LogQueue::Take(std::size_t max_lines, Clock::time_point now) {
@@ -70,6 +99,14 @@ std::vector<std::string> LogQueue::Take(std::size_t max_lines, Clock::time_point
         taken.push_back("TW: " + std::to_string(std::exchange(lost_, 0)) + " log lines dropped\n");
     }
     return taken;
+}
+
+void LogQueue::SummarizeAll(Clock::time_point now) {
+    for (auto& [kind, window] : windows_) {
+        if (window.held_back > 0) {
+            Close(window, now);
+        }
+    }
 }
 
 void LogQueue::ForgetKinds() {

@@ -8,7 +8,7 @@
 
 #include "support/network_addresses.h"
 
-std::vector<NetworkAddress> LocalIPv4Addresses() {
+std::vector<NetworkAddress> LocalAddresses() {
     std::vector<NetworkAddress> addresses;
     constexpr ULONG kFlags =
         GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
@@ -19,7 +19,7 @@ std::vector<NetworkAddress> LocalIPv4Addresses() {
     for (int attempt = 0; attempt < 3 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
         buffer.resize(size);
         result =
-            GetAdaptersAddresses(AF_INET, kFlags, nullptr,
+            GetAdaptersAddresses(AF_UNSPEC, kFlags, nullptr,
                                  reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
     }
     if (result != NO_ERROR) {
@@ -34,13 +34,15 @@ std::vector<NetworkAddress> LocalIPv4Addresses() {
         for (const IP_ADAPTER_UNICAST_ADDRESS* unicast = adapter->FirstUnicastAddress;
              unicast != nullptr; unicast = unicast->Next) {
             const sockaddr* address = unicast->Address.lpSockaddr;
-            if (address == nullptr || address->sa_family != AF_INET) {
+            if (address == nullptr) {
                 continue;
             }
-            char text[INET_ADDRSTRLEN];
-            const in_addr& ipv4 = reinterpret_cast<const sockaddr_in*>(address)->sin_addr;
-            if (inet_ntop(AF_INET, &ipv4, text, sizeof text) != nullptr) {
-                addresses.push_back({text, (ntohl(ipv4.s_addr) >> 24) == 127});
+            if (address->sa_family == AF_INET) {
+                addresses.push_back(NetworkAddressOf(
+                    false, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr));
+            } else if (address->sa_family == AF_INET6) {
+                addresses.push_back(NetworkAddressOf(
+                    true, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr));
             }
         }
     }

@@ -1,0 +1,16 @@
+#include "protocol/app_requests.h"
+
+bool AppRequests::Record(const std::string& address, Clock::time_point when) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!last_ || when >= last_->when) {
+            last_ = Last{address, when};
+        }
+    }
+    return seen_.FirstTime(address);
+}
+
+std::optional<AppRequests::Last> AppRequests::LastRequest() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return last_;
+}

@@ -1,0 +1,22 @@
+#include "shell/connection_item.h"
+
+#include <chrono>
+
+std::string ConnectionItemText(const std::optional<AppRequests::Last>& last,
+                               AppRequests::Clock::time_point now) {
+    if (!last) {
+        return "No app has connected yet";
+    }
+    using std::chrono::duration_cast;
+    const auto age = now > last->when ? now - last->when : AppRequests::Clock::duration::zero();
+    const long long seconds = duration_cast<std::chrono::seconds>(age).count();
+    std::string ago;
+    if (seconds < 60) {
+        ago = std::to_string(seconds) + " s";
+    } else if (seconds < 3600) {
+        ago = std::to_string(seconds / 60) + " min";
+    } else {
+        ago = std::to_string(seconds / 3600) + " h";
+    }
+    return "Last app request: " + last->address + ", " + ago + " ago";
+}

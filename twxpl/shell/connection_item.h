@@ -1,0 +1,12 @@
+// The menu item that tells the pilot whether an app reaches the server. Any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "protocol/app_requests.h"
+
+// "No app has connected yet" before the first request; then "Last app request: 192.168.1.23,
+// 2 s ago", in minutes from a minute on and in hours from an hour on.
+std::string ConnectionItemText(const std::optional<AppRequests::Last>& last,
+                               AppRequests::Clock::time_point now);
