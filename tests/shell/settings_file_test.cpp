@@ -99,20 +99,21 @@ TEST_F(SettingsFileTest, AFileTooLongToReadWholeIsNotRewritten) {
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
 }
 
+// X-Plane 9 on macOS gives HFS paths only.
 TEST_F(SettingsFileTest, ColonPathsBecomeVolumes) {
-    xphost::SetDirectorySeparator(":");
+    xphost::SetPathSystem(xphost::PathSystem::MacOS);
+    xphost::SetNativePathsFeature(false);
     EXPECT_EQ(getDirSeparator(), "/");
     EXPECT_EQ(carbonPathToPosixPath("Disk:sim:plugins:server"), "/Volumes/Disk/sim/plugins/server");
-    xphost::SetPluginPath("Disk:sim:plugins:server:plugin.xpl");
+    xphost::SetPluginPath("/Volumes/Disk/sim/plugins/server/plugin.xpl");
     UpdateServerPort(defaults);
     EXPECT_THAT(xphost::LogTexts(),
                 ElementsAre("TW: ini file path: /Volumes/Disk/sim/plugins/server/../twxpl.ini\n",
                             "TW: ini file could not be opened\n"));
-    xphost::SetDirectorySeparator("/");
 }
 
 TEST_F(SettingsFileTest, SlashPathsStayAsTheyAre) {
-    xphost::SetDirectorySeparator("/");
+    xphost::SetPathSystem(xphost::PathSystem::Linux);
     EXPECT_EQ(getDirSeparator(), "/");
     EXPECT_EQ(carbonPathToPosixPath("/sim/plugins/server"), "/sim/plugins/server");
     xphost::SetPluginPath("/sim/plugins/server/plugin.xpl");
