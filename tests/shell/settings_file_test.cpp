@@ -10,6 +10,7 @@
 #include <string>
 
 #include "plugin_in_host.h"
+#include "shell/host_paths.h"
 
 namespace {
 

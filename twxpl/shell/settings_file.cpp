@@ -1,12 +1,12 @@
 #include "shell/settings_file.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "XPLMPlugin.h"
 #include "XPLMUtilities.h"
 #include "settings/settings_text.h"
+#include "shell/host_paths.h"
 #include "support/log.h"
 
 namespace {
@@ -15,10 +15,6 @@ char myPath[1024];
 
 // A settings file is a few lines; a bigger file is not read past this.
 constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
-
-bool ColonPaths() {
-    return std::strcmp(XPLMGetDirectorySeparator(), ":") == 0;
-}
 
 std::string SettingsFilePath() {
     XPLMGetPluginInfo(XPLMGetMyID(), nullptr, myPath, nullptr, nullptr);
@@ -77,23 +73,6 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
 }
 
 }  // namespace
-
-std::string getDirSeparator() {
-    return ColonPaths() ? "/" : XPLMGetDirectorySeparator();
-}
-
-std::string carbonPathToPosixPath(const std::string& path) {
-    if (!ColonPaths()) {
-        return path;
-    }
-    std::string posix = "/Volumes/" + path;
-    for (char& c : posix) {
-        if (c == ':') {
-            c = '/';
-        }
-    }
-    return posix;
-}
 
 Settings UpdateServerPort(const Settings& current) {
     const std::string ini_path = SettingsFilePath();

@@ -14,10 +14,3 @@ Settings UpdateServerPort(const Settings& current);
 // end; creates the file with only that key when there is none. The file is replaced in one step,
 // so that a failure (logged) leaves it as it was. Never for the secret: the value is logged.
 bool SaveSetting(const std::string& key, const std::string& value);
-
-// The separator to put between parts of a path the plugin opens itself.
-std::string getDirSeparator();
-
-// A host path ("Disk:sim:plugins" on hosts with ":" separators) in a form the file functions can
-// open.
-std::string carbonPathToPosixPath(const std::string& path);
