@@ -28,8 +28,9 @@ chmod 640 "$folder/twxpl.ini"
 
 output="$work/output.txt"
 trace="$work/trace.txt"
+# LeakSanitizer cannot run under strace (both trace the process); the other tests look for leaks.
 printf 'choose Start with X-Plane\nquit\n' |
-    strace -f -qq -o "$trace" -e trace=openat,write,fsync,fdatasync,rename,renameat,renameat2 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o "$trace" -e trace=openat,write,fsync,fdatasync,rename,renameat,renameat2 \
         "$sim" --plugin "$folder/64/$(basename "$plugin_file")" --still >"$output" 2>&1 ||
     fail "twxpl-sim failed"
 grep -q 'TW: autostart=1 saved in ' "$output" || fail "the setting was not saved"

@@ -139,14 +139,14 @@ FileRead ReadFileBytes(const std::string& path, std::size_t max_bytes, std::stri
 // ReplaceFileW gives the new file the old one's security and creation time; its attributes
 // (hidden, say) are set here, since not every ReplaceFileW keeps them (Wine's does not).
 bool ReplaceFileBytes(const std::string& path, const std::string& bytes, std::string& failure) {
-    std::wstring target = Wide(path);
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    const std::wstring wide_path = Wide(path);
+    const bool exists = GetFileAttributesW(wide_path.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (!exists && !IsMissing(GetLastError())) {
         failure = Reason(GetLastError());
         return false;
     }
-    if (exists && !FinalPath(Wide(path), target, failure)) {
+    std::wstring target = wide_path;
+    if (exists && !FinalPath(wide_path, target, failure)) {
         return false;
     }
     const DWORD old_attributes = exists ? GetFileAttributesW(target.c_str()) : 0;
@@ -162,6 +162,7 @@ bool ReplaceFileBytes(const std::string& path, const std::string& bytes, std::st
     if (!WriteNewFile(written, path + ".new", bytes, failure)) {
         return false;
     }
+    // Should it fail, the new file is merely not hidden: not worth refusing the setting for.
     const DWORD kept = old_attributes & kKeptAttributes;
     SetFileAttributesW(written.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
     const bool replaced =
