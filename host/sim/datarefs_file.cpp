@@ -1,5 +1,6 @@
 #include "datarefs_file.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "xplm/host_control.h"
@@ -20,7 +21,8 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 void ApplyDatarefsFile(const std::string& path) {
-    std::ifstream file(path);
+    // The path is UTF-8; Windows opens it by its UTF-16 name.
+    std::ifstream file(std::filesystem::u8path(path));
     if (!file) {
         throw DatarefsFileError("cannot read datarefs file " + path);
     }

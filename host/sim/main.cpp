@@ -19,6 +19,7 @@
 #include "plugin_exit.h"
 #include "plugin_library.h"
 #include "plugin_loader.h"
+#include "program_arguments.h"
 #include "server_menu.h"
 #include "shutdown_signal.h"
 #include "xplm/host_control.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     sim::MakeOutputBinary();
     sim::Options options;
     try {
-        options = sim::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        options = sim::ParseCommandLine(sim::ProgramArguments(argc, argv));
     } catch (const sim::UsageError& error) {
         return UsageFailure(error.what());
     }
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
     sim::Report("plugin name: " + identity.name);
     sim::Report("plugin signature: " + identity.signature);
     sim::Report("plugin description: " + identity.description);
+    sim::Report(xphost::NativePathsEnabled() ? "plugin paths: native (XPLM_USE_NATIVE_PATHS)"
+                                             : "plugin paths: legacy");
     if (!plugin->Enable()) {
         sim::Report("the plugin refused to be enabled");
     }

@@ -11,8 +11,8 @@ namespace sim {
 // out (lin.xpl, win.xpl).
 std::string PluginBesideExecutable();
 
-// `path` made absolute, written as the system writes paths; empty, with `reason` set, when it
-// cannot be.
+// `path` made absolute, written as the system writes paths, in UTF-8 like every path here; empty,
+// with `reason` set, when it cannot be.
 std::string AbsolutePath(const std::string& path, std::string& reason);
 
 // The loaded library, or null with `reason` set. Every SDK symbol the file needs is resolved now.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plugin_library.h"
+#include "wide_text.h"
 
 namespace sim {
 
@@ -11,11 +12,11 @@ namespace {
 // The system's text for the calling thread's last error, without its line end.
 std::string LastErrorText() {
     const DWORD code = GetLastError();
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 ? std::string(text, length) : "";
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = length > 0 ? Utf8Text(std::wstring(text, length)) : "";
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
         message.pop_back();
@@ -24,30 +25,48 @@ std::string LastErrorText() {
                            : message + " (error " + std::to_string(code) + ")";
 }
 
+// A path of Windows' own, of any length.
+template <typename Query>
+std::wstring WindowsPath(Query query) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = query(path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return L"";
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(static_cast<std::size_t>(length) * 2);
+    }
+}
+
 }  // namespace
 
 std::string PluginBesideExecutable() {
-    char executable[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, executable, MAX_PATH);
-    std::string folder(executable, length);
-    folder.erase(folder.find_last_of('\\') + 1);
-    return folder + "plugins\\Tarnwing\\64\\win.xpl";
+    std::wstring folder = WindowsPath(
+        [](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); });
+    folder.erase(folder.find_last_of(L'\\') + 1);
+    return Utf8Text(folder) + "plugins\\Tarnwing\\64\\win.xpl";
 }
 
 std::string AbsolutePath(const std::string& path, std::string& reason) {
-    char absolute[MAX_PATH];
-    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, absolute, nullptr);
-    if (length == 0 || length >= MAX_PATH) {
-        reason = length == 0 ? LastErrorText() : "the path is too long";
+    const std::wstring relative = WideText(path);
+    const std::wstring absolute = WindowsPath([&](wchar_t* buffer, DWORD size) {
+        return GetFullPathNameW(relative.c_str(), size, buffer, nullptr);
+    });
+    if (absolute.empty()) {
+        reason = LastErrorText();
         return "";
     }
-    return std::string(absolute, length);
+    return Utf8Text(absolute);
 }
 
 // Windows looks for the libraries the plugin imports (XPLM_64.dll) among those the process has
 // loaded, then beside the executable, never beside the plugin file.
 void* OpenLibrary(const std::string& path, std::string& reason) {
-    HMODULE library = LoadLibraryA(path.c_str());
+    HMODULE library = LoadLibraryW(WideText(path).c_str());
     if (library == nullptr) {
         reason = LastErrorText();
     }

@@ -15,9 +15,9 @@
 namespace xphost {
 
 // Fresh host: every dataref back to its starting value, no menus, no flight loops, empty log,
-// speech, journal, command, mismatch and violation lists, the system's directory separator. The
-// calling thread becomes the host's main thread. The observers and the plugin path stay as they
-// are.
+// speech, journal, command, mismatch and violation lists, every feature off (legacy paths) and
+// available, paths of the system the host runs on. The calling thread becomes the host's main
+// thread. The observers and the plugin path stay as they are.
 void Reset();
 
 // Makes the calling thread the host's main thread without resetting anything. Until Reset() or
@@ -78,10 +78,11 @@ void ClearJournal();
 std::vector<std::string> CommandsRun();
 void ClearCommandsRun();
 
-// SDK calls that do not fit X-Plane 12's datarefs and commands, which X-Plane answers with 0, null
-// or nothing: an accessor of another type than the dataref's ("XPLMGetDatai on
+// SDK calls that do not fit X-Plane 12's datarefs, commands and features, which X-Plane answers
+// with 0, null or nothing: an accessor of another type than the dataref's ("XPLMGetDatai on
 // sim/aircraft/prop/acf_en_type (int[16])") and a lookup of a name X-Plane does not have
-// ("XPLMFindDataRef of unknown sim/foo"). Each distinct call once, in the order first seen.
+// ("XPLMFindDataRef of unknown sim/foo", "XPLMIsFeatureEnabled of unknown XPLM_FOO"). Each
+// distinct call once, in the order first seen.
 std::vector<std::string> Mismatches();
 
 // Log texts in the order XPLMDebugString received them, one entry per call, and their
@@ -98,11 +99,30 @@ void OnWrite(std::function<void(const JournalEntry& entry)> observer);
 void OnCommand(std::function<void(const std::string& name)> observer);
 void OnViolation(std::function<void(const std::string& message)> observer);
 
-// The plugin file the host says it loaded (XPLMGetPluginInfo's file path), and the directory
-// separator it reports (by default the system's: "/", "\\" on Windows; ":" exercises old colon
-// paths).
+// Paths. X-Plane hands a plugin its paths in one of two forms. Native, once the plugin has
+// enabled "XPLM_USE_NATIVE_PATHS": UTF-8 with "/" on every system ("C:/X-Plane 12/..." on
+// Windows), and "/" as the directory separator. Legacy, X-Plane's default: the system's own form,
+// on Windows "\\" in the application's code page (a character the code page cannot hold is lost,
+// as "?"), on macOS HFS with ":" in MacRoman ("Macintosh HD:Users:..."; a folder under /Volumes/
+// is a volume of its own, and "/" in a name stands where the POSIX name has ":"), on Linux "/" in
+// UTF-8. The separator and XPLMExtractFileAndPath follow the form.
+enum class PathSystem { Linux, Windows, MacOS };
+
+// The system whose paths the host gives; by default the one it runs on. Playing Windows on another
+// system, the code page is Windows-1252, a Western Windows'; on Windows it is the process's own.
+void SetPathSystem(PathSystem system);
+
+// Whether this X-Plane has "XPLM_USE_NATIVE_PATHS": X-Plane 10 and later do; false plays X-Plane
+// 9, which gives only legacy paths. Reset() makes it true again.
+void SetNativePathsFeature(bool available);
+
+// Whether the plugin has native paths on, as XPLMIsFeatureEnabled tells it.
+bool NativePathsEnabled();
+
+// The plugin file the host says it loaded (XPLMGetPluginInfo's file path), written as the played
+// system writes it, in UTF-8: "/home/pilot/X-Plane 12/...", "C:\\X-Plane 12\\...". The plugin
+// gets it in the form of its paths.
 void SetPluginPath(const std::string& path);
-void SetDirectorySeparator(const std::string& separator);
 
 // The versions XPLMGetVersions reports.
 constexpr int kXPlaneVersion = 12100;

@@ -7,6 +7,7 @@ namespace xphost::internal {
 void ResetLogAndSpeech();
 void ResetMenus();
 void ResetFlightLoops();
-void ResetDirectorySeparator();
+void ResetFeatures();
+void ResetPaths();
 
 }  // namespace xphost::internal

@@ -1,33 +1,39 @@
-// The SDK's path calls, with the directory separator the host reports.
-#include <array>
+// The SDK's path calls, in the form of the plugin's paths (see host_control.h).
 #include <atomic>
 #include <cstring>
-#include <filesystem>
-#include <stdexcept>
 
 #include "XPLMUtilities.h"
 #include "xplm/host_control.h"
 #include "xplm/host_parts.h"
 #include "xplm/main_thread_check.h"
+#include "xplm/path_forms.h"
 
 namespace {
 
-// The system's own, as X-Plane reports it in native paths: "/" on Linux and macOS, "\\" on Windows.
-constexpr char kNativeSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+#if defined(_WIN32)
+constexpr xphost::PathSystem kRunningSystem = xphost::PathSystem::Windows;
+#elif defined(__APPLE__)
+constexpr xphost::PathSystem kRunningSystem = xphost::PathSystem::MacOS;
+#else
+constexpr xphost::PathSystem kRunningSystem = xphost::PathSystem::Linux;
+#endif
 
-std::atomic<char> separator{kNativeSeparator};
+std::atomic<xphost::PathSystem> played_system{kRunningSystem};
 
-// A one-character text for every possible separator, so that the text XPLMGetDirectorySeparator
-// hands out stays valid and unchanged whatever the separator becomes later.
-const char* SeparatorText(char character) {
-    static const std::array<std::array<char, 2>, 256> texts = [] {
-        std::array<std::array<char, 2>, 256> all{};
-        for (int i = 0; i < 256; ++i) {
-            all[i] = {static_cast<char>(i), '\0'};
-        }
-        return all;
-    }();
-    return texts[static_cast<unsigned char>(character)].data();
+// Texts that stay valid and unchanged whatever the form becomes later.
+const char* SeparatorText() {
+    if (xphost::NativePathsEnabled()) {
+        return "/";
+    }
+    switch (played_system.load()) {
+        case xphost::PathSystem::Windows:
+            return "\\";
+        case xphost::PathSystem::MacOS:
+            return ":";
+        case xphost::PathSystem::Linux:
+            break;
+    }
+    return "/";
 }
 
 }  // namespace
@@ -38,7 +44,7 @@ char* XPLMExtractFileAndPath(char* inFullPath) {
     if (inFullPath == nullptr) {
         return nullptr;
     }
-    char* last = std::strrchr(inFullPath, separator.load());
+    char* last = std::strrchr(inFullPath, SeparatorText()[0]);
     if (last == nullptr) {
         return inFullPath;
     }
@@ -48,22 +54,24 @@ char* XPLMExtractFileAndPath(char* inFullPath) {
 
 const char* XPLMGetDirectorySeparator(void) {
     xphost::internal::CheckMainThread("XPLMGetDirectorySeparator");
-    return SeparatorText(separator.load());
+    return SeparatorText();
 }
 
 namespace xphost {
 
-void SetDirectorySeparator(const std::string& text) {
-    if (text.size() != 1 || text[0] == '\0') {
-        throw std::invalid_argument("a directory separator is one character");
-    }
-    separator.store(text[0]);
+void SetPathSystem(PathSystem system) {
+    played_system.store(system);
 }
 
 namespace internal {
 
-void ResetDirectorySeparator() {
-    separator.store(kNativeSeparator);
+std::string PathForPlugin(const std::string& path) {
+    return NativePathsEnabled() ? NativeForm(path, played_system.load())
+                                : LegacyForm(path, played_system.load());
+}
+
+void ResetPaths() {
+    played_system.store(kRunningSystem);
 }
 
 }  // namespace internal

@@ -7,6 +7,7 @@
 #include "XPLMPlugin.h"
 #include "xplm/host_control.h"
 #include "xplm/main_thread_check.h"
+#include "xplm/path_forms.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr XPLMPluginID kLoadedPluginId = 1;
 constexpr std::size_t kInfoBufferSize = 256;
 
 std::mutex plugin_mutex;  // guards plugin_path
-std::string plugin_path;
+std::string plugin_path;  // as the played system writes it, in UTF-8
 
 // Copies the text, cut to fit the SDK's buffer, into a non-null output.
 void Fill(char* out, const std::string& text) {
@@ -36,7 +37,8 @@ XPLMPluginID XPLMGetMyID(void) {
 }
 
 // The host does not read the plugin's name, signature or description back from it: those are
-// given empty. Any other plugin id is unknown and gets only empty texts.
+// given empty. The file path comes in the form of the plugin's paths. Any other plugin id is
+// unknown and gets only empty texts.
 void XPLMGetPluginInfo(XPLMPluginID inPlugin, char* outName, char* outFilePath, char* outSignature,
                        char* outDescription) {
     xphost::internal::CheckMainThread("XPLMGetPluginInfo");
@@ -44,6 +46,9 @@ void XPLMGetPluginInfo(XPLMPluginID inPlugin, char* outName, char* outFilePath, 
     if (inPlugin == kLoadedPluginId) {
         std::lock_guard<std::mutex> lock(plugin_mutex);
         path = plugin_path;
+    }
+    if (!path.empty()) {
+        path = xphost::internal::PathForPlugin(path);
     }
     Fill(outName, "");
     Fill(outFilePath, path);

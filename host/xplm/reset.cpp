@@ -16,7 +16,8 @@ void Reset() {
     internal::ResetLogAndSpeech();
     internal::ResetMenus();
     internal::ResetFlightLoops();
-    internal::ResetDirectorySeparator();
+    internal::ResetFeatures();
+    internal::ResetPaths();
 }
 
 }  // namespace xphost

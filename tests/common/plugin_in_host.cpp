@@ -13,8 +13,8 @@ PluginInHost::PluginInHost(int port) : port_(port) {
     std::filesystem::create_directories(folder / "64");
     WriteSettings("server_port=" + std::to_string(port) + "\n");
     xphost::Reset();
-    // As the system writes paths, as X-Plane hands them to the plugin.
-    xphost::SetPluginPath((folder / "64" / "lin.xpl").make_preferred().string());
+    // As the system writes paths, in UTF-8: the host hands them on as X-Plane does.
+    xphost::SetPluginPath((folder / "64" / "lin.xpl").make_preferred().u8string());
     char name[256];
     char signature[256];
     char description[256];
@@ -29,7 +29,7 @@ PluginInHost::~PluginInHost() {
 }
 
 std::string PluginInHost::logged_ini_path() const {
-    return (std::filesystem::path(folder_) / "64" / ".." / "twxpl.ini").string();
+    return (std::filesystem::path(folder_) / "64" / ".." / "twxpl.ini").generic_u8string();
 }
 
 void PluginInHost::WriteSettings(const std::string& text) {

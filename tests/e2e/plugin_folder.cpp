@@ -9,8 +9,10 @@
 
 namespace e2e {
 
-PluginFolder::PluginFolder() : root_(MakeTemporaryFolder("twxpl-e2e").string()) {
-    const std::filesystem::path tarnwing = std::filesystem::path(root_) / "plugins" / "Tarnwing";
+PluginFolder::PluginFolder(const std::string& xplane_folder)
+    : root_(MakeTemporaryFolder("twxpl-e2e").string()) {
+    const std::filesystem::path tarnwing =
+        std::filesystem::path(root_) / xplane_folder / "plugins" / "Tarnwing";
     std::filesystem::create_directories(tarnwing / "64");
     const std::filesystem::path plugin = PluginFileUnderTest();
     plugin_file_ = (tarnwing / "64" / plugin.filename()).string();

@@ -9,7 +9,9 @@ namespace e2e {
 
 class PluginFolder {
   public:
-    PluginFolder();
+    // `xplane_folder`: the folders between <tmp> and "plugins", in UTF-8 ("Flugsimulator Ü/X-Plane
+    // 12/Resources"), as X-Plane lies in a pilot's own folders.
+    explicit PluginFolder(const std::string& xplane_folder = "");
     ~PluginFolder();
     PluginFolder(const PluginFolder&) = delete;
     PluginFolder& operator=(const PluginFolder&) = delete;

@@ -29,6 +29,21 @@ Pipe MakePipe() {
     return {ends[0], ends[1]};
 }
 
+// The environment twxpl-sim starts with. Wine reads a Windows program's command line in the
+// encoding of the Unix locale: a UTF-8 one, or every non-ASCII letter in a path is lost.
+std::vector<std::string> SimEnvironment() {
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (!SimRunsOnWindows() || std::string(*variable).rfind("LC_ALL=", 0) != 0) {
+            environment.push_back(*variable);
+        }
+    }
+    if (SimRunsOnWindows()) {
+        environment.push_back("LC_ALL=C.UTF-8");
+    }
+    return environment;
+}
+
 }  // namespace
 
 SimProcess::SimProcess(const std::vector<std::string>& arguments) {
@@ -46,6 +61,12 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> environment = SimEnvironment();
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
 
     pid_ = fork();
     if (pid_ < 0) {
@@ -55,7 +76,7 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments) {
         dup2(console.read_end, STDIN_FILENO);
         dup2(output.write_end, STDOUT_FILENO);
         dup2(errors.write_end, STDERR_FILENO);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(console.read_end);

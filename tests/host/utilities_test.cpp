@@ -1,6 +1,5 @@
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,38 +59,70 @@ TEST_F(Utilities, VersionsFillEveryOutputThatIsNotNull) {
     }
 }
 
-// The system's own separator, as the C++ library knows it: "/", "\\" on Windows.
-TEST_F(Utilities, DirectorySeparatorIsTheSystemsUntilSetAndAfterReset) {
+// Paths in the form X-Plane gives them on `system`, native or legacy, as the plugin chose.
+void UsePaths(xphost::PathSystem system, bool native) {
+    xphost::SetPathSystem(system);
+    XPLMEnableFeature("XPLM_USE_NATIVE_PATHS", native ? 1 : 0);
+}
+
+TEST_F(Utilities, DirectorySeparatorFollowsThePathForm) {
+    using xphost::PathSystem;
+    const struct {
+        PathSystem system;
+        bool native;
+        const char* separator;
+    } cases[] = {
+        {PathSystem::Linux, false, "/"},    {PathSystem::Linux, true, "/"},
+        {PathSystem::Windows, false, "\\"}, {PathSystem::Windows, true, "/"},
+        {PathSystem::MacOS, false, ":"},    {PathSystem::MacOS, true, "/"},
+    };
+    const char* before = XPLMGetDirectorySeparator();
+    const std::string first = before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.system)) + (c.native ? " native" : ""));
+        UsePaths(c.system, c.native);
+        EXPECT_STREQ(XPLMGetDirectorySeparator(), c.separator);
+    }
+    EXPECT_EQ(before, first) << "a text handed out earlier changed";
+}
+
+// A fresh host gives the legacy paths of the system it runs on: "\\" on Windows, "/" elsewhere.
+TEST_F(Utilities, DirectorySeparatorAfterResetIsTheSystemsLegacyOne) {
     const std::string system(1, static_cast<char>(std::filesystem::path::preferred_separator));
-    const char* native = XPLMGetDirectorySeparator();
-    EXPECT_EQ(native, system);
-    xphost::SetDirectorySeparator(":");
-    EXPECT_STREQ(XPLMGetDirectorySeparator(), ":");
-    EXPECT_EQ(native, system) << "a text handed out earlier changed";
+    UsePaths(xphost::PathSystem::MacOS, false);
     xphost::Reset();
     EXPECT_EQ(XPLMGetDirectorySeparator(), system);
-    EXPECT_THROW(xphost::SetDirectorySeparator(""), std::invalid_argument);
-    EXPECT_THROW(xphost::SetDirectorySeparator("::"), std::invalid_argument);
+    XPLMEnableFeature("XPLM_USE_NATIVE_PATHS", 1);
+    EXPECT_STREQ(XPLMGetDirectorySeparator(), "/");
 }
 
 TEST_F(Utilities, ExtractFileAndPathCutsAtTheLastSeparator) {
+    using xphost::PathSystem;
     const struct {
-        const char* separator;
+        PathSystem system;
+        bool native;
         const char* path;
         const char* folder;  // what the buffer holds afterwards
         const char* file;    // what the returned pointer points at
     } cases[] = {
-        {"/", "/sim/plugins/Tarnwing/64/lin.xpl", "/sim/plugins/Tarnwing/64", "lin.xpl"},
-        {"/", "/lin.xpl", "", "lin.xpl"},
-        {"/", "/sim/folder/", "/sim/folder", ""},
-        {"/", "Disk:sim:plugins:lin.xpl", "Disk:sim:plugins:lin.xpl", "Disk:sim:plugins:lin.xpl"},
-        {"/", "", "", ""},
-        {":", "Disk:sim:plugins:server:plugin.xpl", "Disk:sim:plugins:server", "plugin.xpl"},
-        {":", "/sim/plugins/lin.xpl", "/sim/plugins/lin.xpl", "/sim/plugins/lin.xpl"},
+        {PathSystem::Linux, false, "/sim/plugins/Tarnwing/64/lin.xpl", "/sim/plugins/Tarnwing/64",
+         "lin.xpl"},
+        {PathSystem::Linux, false, "/lin.xpl", "", "lin.xpl"},
+        {PathSystem::Linux, false, "/sim/folder/", "/sim/folder", ""},
+        {PathSystem::Linux, false, "Disk:sim:plugins:lin.xpl", "Disk:sim:plugins:lin.xpl",
+         "Disk:sim:plugins:lin.xpl"},
+        {PathSystem::Linux, false, "", "", ""},
+        {PathSystem::MacOS, false, "Disk:sim:plugins:server:plugin.xpl", "Disk:sim:plugins:server",
+         "plugin.xpl"},
+        {PathSystem::MacOS, false, "/sim/plugins/lin.xpl", "/sim/plugins/lin.xpl",
+         "/sim/plugins/lin.xpl"},
+        {PathSystem::MacOS, true, "/sim/plugins/mac.xpl", "/sim/plugins", "mac.xpl"},
+        {PathSystem::Windows, false, "C:\\X-Plane 12\\win.xpl", "C:\\X-Plane 12", "win.xpl"},
+        {PathSystem::Windows, true, "C:/X-Plane 12/win.xpl", "C:/X-Plane 12", "win.xpl"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.separator) + " " + c.path);
-        xphost::SetDirectorySeparator(c.separator);
+        SCOPED_TRACE(c.path);
+        UsePaths(c.system, c.native);
         char buffer[256];
         std::strcpy(buffer, c.path);
         const char* file = XPLMExtractFileAndPath(buffer);
@@ -105,6 +136,7 @@ TEST_F(Utilities, ExtractFileAndPathCutsAtTheLastSeparator) {
 
 TEST_F(Utilities, PluginInfoGivesTheLoadedFileOnly) {
     const std::string path = "/opt/X-Plane 12/Resources/plugins/Tarnwing/64/lin.xpl";
+    xphost::SetPathSystem(xphost::PathSystem::Linux);
     xphost::SetPluginPath(path);
     char name[256] = "x";
     char file[256] = "x";

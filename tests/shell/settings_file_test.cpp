@@ -1,33 +1,21 @@
-// Where the plugin looks for its settings file and what it does when the file is not there.
+// Where the plugin looks for its settings file, what it does when the file is not there, and how
+// it rewrites the file.
 #include "shell/settings_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "plugin_in_host.h"
+#include "shell/host_paths.h"
+#include "shell/settings_file_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::StartsWith;
-
-class SettingsFileTest : public ::testing::Test {
-  protected:
-    SettingsFileTest() : plugin(1234) {}
-
-    void SetUp() override { xphost::ClearLog(); }
-
-    std::string IniPath() const { return plugin.logged_ini_path(); }
-
-    PluginInHost plugin;
-    const Settings defaults;
-};
 
 TEST_F(SettingsFileTest, ReadsTheFileAboveThePluginFolder) {
     plugin.WriteSettings("server_port=8080\r\nr22_prop_design_rpm=510");
@@ -55,11 +43,6 @@ TEST_F(SettingsFileTest, OnlyTheBeginningOfAHugeFileIsRead) {
                 ElementsAre("TW: ini file path: " + IniPath() + "\n",
                             "TW: twxpl.ini is longer than 65536 bytes; the rest is not read\n",
                             "TW: server port: 8080\n"));
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 TEST_F(SettingsFileTest, SavingOneSettingKeepsEveryOtherByteOfTheFile) {
@@ -99,20 +82,92 @@ TEST_F(SettingsFileTest, AFileTooLongToReadWholeIsNotRewritten) {
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
 }
 
+TEST_F(SettingsFileTest, AReadOnlyFileIsNotRewritten) {
+    const std::string ini = plugin.plugin_folder() + "/twxpl.ini";
+    const std::string before = "server_port=8080\nautostart=0\n";
+    plugin.WriteSettings(before);
+    std::filesystem::permissions(ini,
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(FileText(ini), before);
+    EXPECT_THAT(xphost::LogTexts(),
+                ElementsAre("TW: could not save autostart=1 in " + IniPath() +
+                            " (the file is read-only); the file is as it was\n"));
+    ExpectNoNewFileIn(plugin.plugin_folder());
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
+// Notepad's "Unicode": UTF-16 with a byte-order mark.
+std::string Utf16Bytes(const std::u16string& text, bool big_endian) {
+    std::string bytes;
+    for (const char16_t unit : u"\uFEFF" + text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    }
+    return bytes;
+}
+
+TEST_F(SettingsFileTest, AUtf16FileIsReadAsItsTextAndRewrittenInUtf16) {
+    // A comment in Japanese, a plane outside the basic plane (a surrogate pair) and a lone
+    // surrogate, which Notepad keeps as it is.
+    const std::u16string comment =
+        u"# J\u00FCrgens Einstellungen \u8A2D\u5B9A \U0001F6E9 \xD800\r\n";
+    const struct {
+        const char* name;
+        std::u16string before;
+        std::u16string after;
+    } cases[] = {
+        {"a line to change", comment + u"server_port=8080\r\nautostart=0\r\n",
+         comment + u"server_port=8080\r\nautostart=1\r\n"},
+        {"a line to add", comment + u"server_port=8080\r\n",
+         comment + u"server_port=8080\r\nautostart=1\r\n"},
+    };
+    const std::string ini = plugin.plugin_folder() + "/twxpl.ini";
+    for (const auto& c : cases) {
+        for (const bool big_endian : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (big_endian ? ", big-endian" : ", little-endian"));
+            plugin.WriteSettings(Utf16Bytes(c.before, big_endian));
+            EXPECT_EQ(UpdateServerPort(defaults).server_port, "8080");
+            EXPECT_TRUE(SaveSetting("autostart", "1"));
+            EXPECT_EQ(FileText(ini), Utf16Bytes(c.after, big_endian));
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, AUtf16FileWithAByteLeftOverIsNotRewritten) {
+    const std::string before = Utf16Bytes(u"server_port=8080\r\n", false) + "x";
+    plugin.WriteSettings(before);
+    EXPECT_EQ(UpdateServerPort(defaults).server_port, "8080");
+    xphost::ClearLog();
+    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
+    EXPECT_THAT(xphost::LogTexts(),
+                ElementsAre("TW: could not save autostart=1 in " + IniPath() +
+                            " (the file is UTF-16 with a byte left over at its end); the file is "
+                            "as it was\n"));
+}
+
+// X-Plane 9 on macOS gives HFS paths only.
 TEST_F(SettingsFileTest, ColonPathsBecomeVolumes) {
-    xphost::SetDirectorySeparator(":");
+    xphost::SetPathSystem(xphost::PathSystem::MacOS);
+    xphost::SetNativePathsFeature(false);
     EXPECT_EQ(getDirSeparator(), "/");
     EXPECT_EQ(carbonPathToPosixPath("Disk:sim:plugins:server"), "/Volumes/Disk/sim/plugins/server");
-    xphost::SetPluginPath("Disk:sim:plugins:server:plugin.xpl");
+    xphost::SetPluginPath("/Volumes/Disk/sim/plugins/server/plugin.xpl");
     UpdateServerPort(defaults);
     EXPECT_THAT(xphost::LogTexts(),
                 ElementsAre("TW: ini file path: /Volumes/Disk/sim/plugins/server/../twxpl.ini\n",
                             "TW: ini file could not be opened\n"));
-    xphost::SetDirectorySeparator("/");
 }
 
 TEST_F(SettingsFileTest, SlashPathsStayAsTheyAre) {
-    xphost::SetDirectorySeparator("/");
+    xphost::SetPathSystem(xphost::PathSystem::Linux);
     EXPECT_EQ(getDirSeparator(), "/");
     EXPECT_EQ(carbonPathToPosixPath("/sim/plugins/server"), "/sim/plugins/server");
     xphost::SetPluginPath("/sim/plugins/server/plugin.xpl");

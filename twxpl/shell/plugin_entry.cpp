@@ -5,6 +5,7 @@
 #include "XPLMDefs.h"
 #include "protocol/server.h"
 #include "shell/frame_pump.h"
+#include "shell/host_paths.h"
 #include "shell/plugin_menu.h"
 #include "shell/server_control.h"
 #include "simlink/datarefs.h"
@@ -34,6 +35,7 @@ void Guarded(const char* where, Step step) {
 PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc) {
     MarkMainThread();
     Guarded("XPluginStart", [&] {
+        UseNativePaths();
         Log("TW: Tarnwing Server %s\n", TWXPL_VERSION);
         ForgetSettings();
         ForgetLogKinds();

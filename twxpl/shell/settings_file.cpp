@@ -1,12 +1,11 @@
 #include "shell/settings_file.h"
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-
 #include "XPLMPlugin.h"
 #include "XPLMUtilities.h"
 #include "settings/settings_text.h"
+#include "shell/file_access.h"
+#include "shell/host_paths.h"
+#include "shell/text_file_encoding.h"
 #include "support/log.h"
 
 namespace {
@@ -16,10 +15,6 @@ char myPath[1024];
 // A settings file is a few lines; a bigger file is not read past this.
 constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
-bool ColonPaths() {
-    return std::strcmp(XPLMGetDirectorySeparator(), ":") == 0;
-}
-
 std::string SettingsFilePath() {
     XPLMGetPluginInfo(XPLMGetMyID(), nullptr, myPath, nullptr, nullptr);
     myPath[sizeof myPath - 1] = '\0';
@@ -28,102 +23,42 @@ std::string SettingsFilePath() {
     return carbonPathToPosixPath(myPath) + separator + ".." + separator + "twxpl.ini";
 }
 
-// X-Plane's paths are UTF-8 on every system; Windows needs them converted to open a file.
-std::filesystem::path FilePath(const std::string& utf8) {
-    return std::filesystem::u8path(utf8);
-}
-
-enum class FileText { Read, Missing, Unreadable, TooLong };
-
-// The file's text, up to kMaxSettingsBytes.
-FileText ReadFileText(const std::string& path, std::string& text) {
-    std::ifstream file(FilePath(path), std::ios::binary);
-    if (!file) {
-        std::error_code ignored;
-        return std::filesystem::exists(FilePath(path), ignored) ? FileText::Unreadable
-                                                                : FileText::Missing;
-    }
-    text.assign(kMaxSettingsBytes, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return file.peek() == std::ifstream::traits_type::eof() ? FileText::Read : FileText::TooLong;
-}
-
-// Writes a file beside the old one, then puts it in the old one's place in one step, so that the
-// file is at any moment either wholly old or wholly new.
-bool ReplaceFile(const std::string& path, const std::string& text, std::string& failure) {
-    const std::filesystem::path target = FilePath(path);
-    std::filesystem::path written = target;
-    written += ".new";
-    {
-        std::ofstream file(written, std::ios::binary | std::ios::trunc);
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.close();
-        if (!file) {
-            failure = "cannot write " + written.u8string();
-            std::error_code ignored;
-            std::filesystem::remove(written, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(written, target, error);
-    if (error) {
-        failure = error.message();
-        std::filesystem::remove(written, error);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-std::string getDirSeparator() {
-    return ColonPaths() ? "/" : XPLMGetDirectorySeparator();
-}
-
-std::string carbonPathToPosixPath(const std::string& path) {
-    if (!ColonPaths()) {
-        return path;
-    }
-    std::string posix = "/Volumes/" + path;
-    for (char& c : posix) {
-        if (c == ':') {
-            c = '/';
-        }
-    }
-    return posix;
-}
 
 Settings UpdateServerPort(const Settings& current) {
     const std::string ini_path = SettingsFilePath();
     Log("TW: ini file path: %s\n", ini_path.c_str());
-    std::string text;
-    switch (ReadFileText(ini_path, text)) {
-        case FileText::Missing:
-        case FileText::Unreadable:
+    std::string bytes;
+    switch (ReadFileBytes(ini_path, kMaxSettingsBytes, bytes)) {
+        case FileRead::Missing:
+        case FileRead::Unreadable:
             Log("TW: ini file could not be opened\n");
             return current;
-        case FileText::TooLong:
+        case FileRead::TooLong:
             Log("TW: twxpl.ini is longer than %zu bytes; the rest is not read\n",
                 kMaxSettingsBytes);
             break;
-        case FileText::Read:
+        case FileRead::Read:
             break;
     }
-    return ReadSettingsText(text, current);
+    return ReadSettingsText(DecodeTextFile(bytes).text, current);
 }
 
 bool SaveSetting(const std::string& key, const std::string& value) {
     const std::string ini_path = SettingsFilePath();
-    std::string text;
+    std::string bytes;
     std::string failure;
-    const FileText read = ReadFileText(ini_path, text);
-    if (read == FileText::TooLong) {
+    const FileRead read = ReadFileBytes(ini_path, kMaxSettingsBytes, bytes);
+    const DecodedText file = DecodeTextFile(bytes);
+    if (read == FileRead::TooLong) {
         failure = "the file is longer than " + std::to_string(kMaxSettingsBytes) + " bytes";
-    } else if (read == FileText::Unreadable) {
+    } else if (read == FileRead::Unreadable) {
         failure = "the file cannot be read";
-    } else if (ReplaceFile(ini_path, WithSetting(text, key, value), failure)) {
+    } else if (!file.whole) {
+        failure = "the file is UTF-16 with a byte left over at its end";
+    } else if (ReplaceFileBytes(ini_path,
+                                EncodeTextFile(WithSetting(file.text, key, value), file.encoding),
+                                failure)) {
         Log("TW: %s=%s saved in %s\n", key.c_str(), value.c_str(), ini_path.c_str());
         return true;
     }

@@ -1,5 +1,6 @@
 // Where the settings file lies and reading it: "twxpl.ini" in the folder above the one that holds
-// the plugin file. Main thread only: finding the plugin file asks the simulator.
+// the plugin file, in UTF-8 or, as Notepad saves "Unicode", UTF-16 with a byte-order mark. Main
+// thread only: finding the plugin file asks the simulator.
 #pragma once
 
 #include <string>
@@ -11,13 +12,7 @@
 Settings UpdateServerPort(const Settings& current);
 
 // Sets one key of the settings file (see WithSetting), keeping every other line, comment and line
-// end; creates the file with only that key when there is none. The file is replaced in one step,
-// so that a failure (logged) leaves it as it was. Never for the secret: the value is logged.
+// end, and the file's encoding; creates the file with only that key when there is none. The file
+// is replaced in one step and keeps what ReplaceFileBytes keeps; a read-only file is left alone.
+// A failure (logged) leaves the file as it was. Never for the secret: the value is logged.
 bool SaveSetting(const std::string& key, const std::string& value);
-
-// The separator to put between parts of a path the plugin opens itself.
-std::string getDirSeparator();
-
-// A host path ("Disk:sim:plugins" on hosts with ":" separators) in a form the file functions can
-// open.
-std::string carbonPathToPosixPath(const std::string& path);

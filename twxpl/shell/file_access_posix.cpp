@@ -1,0 +1,189 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "shell/file_access.h"
+
+namespace {
+
+// As many links in a row as Linux follows.
+constexpr int kMaxLinks = 40;
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, so that a failure to close can be seen; 0 or errno.
+    int Close() {
+        const int result = close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+  private:
+    int fd_;
+};
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that `path` names once the symbolic links in its place are followed; the last may
+// name a file that does not exist yet. Links in the folders on the way are the system's to follow.
+bool FollowLinks(const std::string& path, std::string& target, std::string& failure) {
+    target = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat status;
+        if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return true;
+        }
+        char named[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), named, sizeof named);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof named) {
+            failure = length < 0 ? std::strerror(errno) : "the symbolic link is too long";
+            return false;
+        }
+        const std::string next(named, static_cast<std::size_t>(length));
+        const std::size_t slash = target.rfind('/');
+        target = next[0] == '/' || slash == std::string::npos ? next
+                                                              : target.substr(0, slash + 1) + next;
+    }
+    failure = std::strerror(ELOOP);
+    return false;
+}
+
+// A file marked read-only (no write permission for anyone) is refused even where the process
+// could write it, as root can.
+bool ReadOnly(const std::string& path, const struct stat& status) {
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = write(fd, bytes.data() + written, bytes.size() - written);
+        if (result < 0 && errno != EINTR) {
+            return false;
+        }
+        written += result > 0 ? static_cast<std::size_t>(result) : 0;
+    }
+    return true;
+}
+
+// The owner where the process may give it, else at least the group where the user belongs to it;
+// then the permissions, since changing the owner may clear the set-id bits.
+bool TakeOwnerAndPermissions(int fd, const struct stat& old) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        const int kept_own_group = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        static_cast<void>(kept_own_group);
+    }
+    return fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Writes the new content beside the old file, with the old one's owner and permissions, flushed
+// to the disk; removes what it wrote when that fails. The new file starts readable by its owner
+// only, so that the secret in it is never readable by others in between.
+bool WriteNewFile(const std::string& path, const std::string& bytes, const struct stat* old,
+                  std::string& failure) {
+    Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                         old != nullptr ? S_IRUSR | S_IWUSR : 0666));
+    if (file.get() < 0) {
+        failure = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    int error = 0;
+    if (old != nullptr && !TakeOwnerAndPermissions(file.get(), *old)) {
+        failure = std::string("cannot keep the file's permissions: ") + std::strerror(errno);
+    } else if (!WriteAll(file.get(), bytes) || fsync(file.get()) != 0 ||
+               (error = file.Close()) != 0) {
+        failure = "cannot write " + path + ": " + std::strerror(error != 0 ? error : errno);
+    } else {
+        return true;
+    }
+    unlink(path.c_str());
+    return false;
+}
+
+// The rename is on the disk only once the folder is; a folder that cannot be flushed is left be.
+void FlushFolder(const std::string& folder) {
+    Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) {
+        fsync(directory.get());
+    }
+}
+
+}  // namespace
+
+FileRead ReadFileBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) {
+    Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
+    }
+    bytes.assign(max_bytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t result = read(file.get(), bytes.data() + got, bytes.size() - got);
+        if (result == 0) {
+            break;
+        }
+        if (result < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            bytes.clear();
+            return FileRead::Unreadable;
+        }
+        got += static_cast<std::size_t>(result);
+    }
+    bytes.resize(std::min(got, max_bytes));
+    return got > max_bytes ? FileRead::TooLong : FileRead::Read;
+}
+
+bool ReplaceFileBytes(const std::string& path, const std::string& bytes, std::string& failure) {
+    std::string target;
+    if (!FollowLinks(path, target, failure)) {
+        return false;
+    }
+    struct stat old;
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        failure = std::strerror(errno);
+        return false;
+    }
+    if (exists && !S_ISREG(old.st_mode)) {
+        failure = "not a plain file";
+        return false;
+    }
+    if (exists && ReadOnly(target, old)) {
+        failure = "the file is read-only";
+        return false;
+    }
+    const std::string written = target + ".new";
+    if (!WriteNewFile(written, bytes, exists ? &old : nullptr, failure)) {
+        return false;
+    }
+    if (rename(written.c_str(), target.c_str()) != 0) {
+        failure = std::strerror(errno);
+        unlink(written.c_str());
+        return false;
+    }
+    FlushFolder(FolderOf(target));
+    return true;
+}
