@@ -63,7 +63,7 @@ TEST_P(Shutdown, StopsThePluginAndReportsItsTimePerFrame) {
     PluginFolder folder;
     SimProcess sim({"--plugin", folder.PluginFile(), "--start", "--still"});
     ASSERT_TRUE(sim.WaitForLine("TW: Server started", 10s)) << sim.Transcript();
-    EXPECT_EQ(testhttp::Get(folder.Port(), "/?TESTCONN()").status, 200);
+    EXPECT_EQ(testhttp::Get(sim.Port(), "/?TESTCONN()").status, 200);
     ASSERT_TRUE(sim.WaitForLine("sim: running at 60 fps", 5s));
     // Some frames to time.
     std::this_thread::sleep_for(200ms);
@@ -88,7 +88,7 @@ TEST_P(Shutdown, StopsThePluginAndReportsItsTimePerFrame) {
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("VIOLATION"), std::string::npos) << line;
     }
-    EXPECT_FALSE(testhttp::Get(folder.Port(), "/?TESTCONN()", 1s).connected);
+    EXPECT_FALSE(testhttp::Get(sim.Port(), "/?TESTCONN()", 1s).connected);
 
     // How long each entry point held the main thread at exit, in X-Plane's order.
     const auto disable_took = LineMatching(lines, R"(sim: XPluginDisable took \d+\.\d ms)");

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "raw_http.h"
 #include "sim_under_test.h"
 #include "temporary_folder.h"
 
@@ -15,9 +14,7 @@ PluginFolder::PluginFolder() : root_(MakeTemporaryFolder("twxpl-e2e").string()) 
     const std::filesystem::path plugin = PluginFileUnderTest();
     plugin_file_ = (tarnwing / "64" / plugin.filename()).string();
     std::filesystem::copy_file(plugin, plugin_file_);
-    port_ = testhttp::FreePort();
-    std::ofstream(tarnwing / "twxpl.ini")
-        << "server_port=" << port_ << "\nsignature_secret=cupOfCheer\n";
+    std::ofstream(tarnwing / "twxpl.ini") << "server_port=0\nsignature_secret=cupOfCheer\n";
 }
 
 PluginFolder::~PluginFolder() {

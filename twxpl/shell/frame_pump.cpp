@@ -4,7 +4,6 @@
 
 #include "XPLMProcessing.h"
 #include "protocol/server.h"
-#include "simlink/main_thread_jobs.h"
 #include "support/log.h"
 
 namespace {
@@ -16,10 +15,7 @@ bool registered = false;
 
 float Frame(float, float, int, void*) {
     try {
-        if (ServerRunning()) {
-            MainThreadWork().RunPending();
-        }
-        FinishStoppingIfDone();
+        ServerFrame();
         FlushLog(kLogLinesPerFrame);
     } catch (const std::exception& failure) {
         Log("TW: frame skipped: %s\n", failure.what());

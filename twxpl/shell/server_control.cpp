@@ -24,8 +24,7 @@ void ShowState() {
 }
 
 // The addresses go to the log once, and stay in the menu while the server runs.
-void StartWithCurrentSettings() {
-    StartServer(current_settings);
+void ShowStart() {
     const std::vector<int> ports = ListeningPorts();
     address_lines.clear();
     if (!ports.empty()) {
@@ -34,6 +33,13 @@ void StartWithCurrentSettings() {
             Log("TW: %s\n", line.c_str());
         }
     }
+    ShowState();
+}
+
+// The start may follow a stop still under way, at a later frame.
+void StartWithCurrentSettings() {
+    address_lines.clear();
+    StartServer(current_settings, ShowStart);
     ShowState();
 }
 

@@ -32,11 +32,7 @@ void MainThreadJobs::Run(Job job, std::chrono::milliseconds wait) {
         throw MainThreadBusy("the simulator did not take the write in time");
     }
     entry->changed.wait(lock, [&] { return entry->state == State::Done; });
-    const std::shared_ptr<Entry> next = std::move(entry->wakes_next);
     lock.unlock();
-    if (next) {
-        next->changed.notify_one();
-    }
     if (entry->failure) {
         std::rethrow_exception(entry->failure);
     }
@@ -73,19 +69,33 @@ void MainThreadJobs::RunPending() {
     if (!batch.empty()) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            for (std::size_t i = 0; i < batch.size(); ++i) {
-                batch[i]->state = State::Done;
-                if (i + 1 < batch.size()) {
-                    batch[i]->wakes_next = batch[i + 1];
-                }
+            for (const std::shared_ptr<Entry>& entry : batch) {
+                entry->state = State::Done;
             }
         }
-        // After the lock is released, so that the woken worker does not wait for it.
-        batch.front()->changed.notify_one();
+        // Without the lock held, so that a woken worker does not wait for it.
+        Job release = [batch = std::move(batch)] {
+            for (const std::shared_ptr<Entry>& entry : batch) {
+                entry->changed.notify_one();
+            }
+        };
+        if (release_) {
+            release_->Hand(std::move(release));
+        } else {
+            release();
+        }
     }
     if (after_jobs_failure) {
         std::rethrow_exception(after_jobs_failure);
     }
+}
+
+void MainThreadJobs::Open() {
+    if (!release_) {
+        release_ = std::make_unique<ReleaseThread>();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
 }
 
 void MainThreadJobs::Close() {
@@ -93,9 +103,8 @@ void MainThreadJobs::Close() {
     open_ = false;
 }
 
-void MainThreadJobs::Open() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_ = true;
+std::unique_ptr<ReleaseThread> MainThreadJobs::TakeReleaseThread() {
+    return std::move(release_);
 }
 
 MainThreadJobs& MainThreadWork() {
