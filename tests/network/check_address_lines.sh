@@ -21,8 +21,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/Tarnwing/64"
 cp "$plugin_file" "$work/Tarnwing/64/"
 plugin="$work/Tarnwing/64/$(basename "$plugin_file")"
-port=4321  # any: the namespace is the test's own
-echo "server_port=$port" >"$work/Tarnwing/twxpl.ini"
+echo "server_port=0" >"$work/Tarnwing/twxpl.ini"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -30,7 +29,8 @@ fail() {
 }
 
 # address_lines WHAT SETUP EXPECTED...: runs twxpl-sim in a new network namespace set up by the
-# shell commands SETUP and checks the plugin's address lines against EXPECTED.
+# shell commands SETUP and checks the plugin's address lines against EXPECTED, where PORT stands
+# for the port the server got (the plugin logs it).
 address_lines() {
     local what=$1 setup=$2
     shift 2
@@ -40,10 +40,11 @@ address_lines() {
         exec \"\$0\" --plugin \"\$1\" --start --still" "$sim" "$plugin" >"$output" 2>&1 ||
         fail "$what: twxpl-sim failed: $(cat "$output")"
     grep -q 'TW: Server started' "$output" || fail "$what: the server did not start: $(cat "$output")"
-    local got expected
+    local got expected port
+    port=$(sed -nE 's/^TW: Listening on port ([0-9]+)$/\1/p' "$output" | head -n 1)
     # In the system's order of interfaces, which the test does not choose.
     got=$(grep -E '^TW: (Apps connect to|no network)' "$output" | sort || true)
-    expected=$(printf 'TW: %s\n' "$@" | sort)
+    expected=$(printf 'TW: %s\n' "$@" | sed "s/ PORT\$/ $port/" | sort)
     [ "$got" = "$expected" ] || fail "$what: the plugin logged
 $got
 instead of
@@ -53,12 +54,12 @@ $expected"
 
 address_lines "no interface up" "" "no network"
 address_lines "the loopback interface only" "ip link set lo up" \
-    "Apps connect to 127.0.0.1 port $port"
+    "Apps connect to 127.0.0.1 port PORT"
 address_lines "two networks" "ip link set lo up
     ip link add eth0 type veth peer name wlan0
     ip addr add 192.168.1.20/24 dev eth0
     ip addr add 10.0.0.7/8 dev wlan0
     ip link set eth0 up
     ip link set wlan0 up" \
-    "Apps connect to 192.168.1.20 port $port" "Apps connect to 10.0.0.7 port $port"
+    "Apps connect to 192.168.1.20 port PORT" "Apps connect to 10.0.0.7 port PORT"
 echo "PASS: the address lines name the machine's own networks"
