@@ -83,8 +83,19 @@ TEST_P(Shutdown, StopsThePluginAndReportsItsTimePerFrame) {
         << sim.Transcript();
     ASSERT_FALSE(lines.empty());
     const std::regex timing(
-        R"(sim: plugin time per frame: median \d+ us, p99 \d+ us \([1-9]\d* frames\))");
+        R"(sim: plugin time per frame: median \d+ us, p99 \d+ us, max \d+ us; \d+ frames over 5 ms, )"
+        R"(\d+ over 20 ms \([1-9]\d* frames\))");
     EXPECT_TRUE(std::regex_match(lines.back(), timing)) << lines.back();
+    // The processor time and the preemptions where the system counts them per thread.
+    if (!SimRunsOnWindows()) {
+        EXPECT_TRUE(LineMatching(
+            lines, R"(sim: plugin CPU time per frame: median \d+ us, p99 \d+ us, max \d+ us )"
+                   R"(\([1-9]\d* frames\))"))
+            << sim.Transcript();
+        EXPECT_TRUE(LineMatching(
+            lines, R"(sim: main thread preempted \d+ times in \d+\.\d s, \d+\.\d a second)"))
+            << sim.Transcript();
+    }
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("VIOLATION"), std::string::npos) << line;
     }
