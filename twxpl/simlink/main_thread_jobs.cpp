@@ -9,18 +9,25 @@
 MainThreadJobs::MainThreadJobs(Job after_jobs) : after_jobs_(std::move(after_jobs)) {}
 
 void MainThreadJobs::Run(Job job, std::chrono::milliseconds wait) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!open_) {
-        throw MainThreadBusy("the server is stopping");
-    }
     if (OnMainThread()) {
-        lock.unlock();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!open_) {
+                throw MainThreadBusy("the server is stopping");
+            }
+        }
         job();
         after_jobs_();
         return;
     }
+    // Made before the lock is taken: the main thread takes it each frame, and a worker that the
+    // system stops while holding it keeps the main thread waiting, so it is held only briefly.
     auto entry = std::make_shared<Entry>();
     entry->job = std::move(job);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!open_) {
+        throw MainThreadBusy("the server is stopping");
+    }
     waiting_.push_back(entry);
     // The main thread takes the job without waking this thread: the first wait ends at the
     // deadline, or at the release.
