@@ -24,21 +24,25 @@ void MainThreadJobs::Run(Job job, std::chrono::milliseconds wait) {
     // system stops while holding it keeps the main thread waiting, so it is held only briefly.
     auto entry = std::make_shared<Entry>();
     entry->job = std::move(job);
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!open_) {
-        throw MainThreadBusy("the server is stopping");
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!open_) {
+            throw MainThreadBusy("the server is stopping");
+        }
+        waiting_.push_back(entry);
     }
-    waiting_.push_back(entry);
     // The main thread takes the job without waking this thread: the first wait ends at the
     // deadline, or at the release.
-    const bool taken =
-        entry->changed.wait_for(lock, wait, [&] { return entry->state != State::Waiting; });
-    if (!taken) {
-        // Withdrawn under the lock: the main thread will skip it, so it never runs late.
-        entry->state = State::Withdrawn;
-        throw MainThreadBusy("the simulator did not take the write in time");
+    const auto released = [&] { return entry->state == State::Done; };
+    std::unique_lock<std::mutex> lock(entry->mutex);
+    if (!entry->done.wait_for(lock, wait, released)) {
+        State waiting = State::Waiting;
+        if (entry->state.compare_exchange_strong(waiting, State::Withdrawn)) {
+            // The main thread skips a withdrawn job, so it never runs late.
+            throw MainThreadBusy("the simulator did not take the write in time");
+        }
+        entry->done.wait(lock, released);  // taken just in time: it runs at this frame
     }
-    entry->changed.wait(lock, [&] { return entry->state == State::Done; });
     lock.unlock();
     if (entry->failure) {
         std::rethrow_exception(entry->failure);
@@ -46,17 +50,18 @@ void MainThreadJobs::Run(Job job, std::chrono::milliseconds wait) {
 }
 
 void MainThreadJobs::RunPending() {
-    std::vector<std::shared_ptr<Entry>> batch;
+    std::deque<std::shared_ptr<Entry>> taken;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        batch.reserve(waiting_.size());
-        for (std::shared_ptr<Entry>& entry : waiting_) {
-            if (entry->state == State::Waiting) {
-                entry->state = State::Running;
-                batch.push_back(std::move(entry));
-            }
+        taken.swap(waiting_);
+    }
+    std::vector<std::shared_ptr<Entry>> batch;
+    batch.reserve(taken.size());
+    for (std::shared_ptr<Entry>& entry : taken) {
+        State waiting = State::Waiting;
+        if (entry->state.compare_exchange_strong(waiting, State::Running)) {
+            batch.push_back(std::move(entry));
         }
-        waiting_.clear();
     }
     for (const std::shared_ptr<Entry>& entry : batch) {
         try {
@@ -74,16 +79,14 @@ void MainThreadJobs::RunPending() {
         after_jobs_failure = std::current_exception();
     }
     if (!batch.empty()) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (const std::shared_ptr<Entry>& entry : batch) {
-                entry->state = State::Done;
-            }
-        }
-        // Without the lock held, so that a woken worker does not wait for it.
         Job release = [batch = std::move(batch)] {
             for (const std::shared_ptr<Entry>& entry : batch) {
-                entry->changed.notify_one();
+                {
+                    std::lock_guard<std::mutex> lock(entry->mutex);
+                    entry->state = State::Done;
+                }
+                // Without the lock held, so that the woken worker does not wait for it.
+                entry->done.notify_one();
             }
         };
         if (release_) {

@@ -5,6 +5,7 @@
 // queue's release thread, so that the main thread never wakes one itself.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -56,16 +57,20 @@ class MainThreadJobs {
 
   private:
     enum class State { Waiting, Running, Done, Withdrawn };
+    // Taken (Waiting to Running, by the main thread) or withdrawn (Waiting to Withdrawn, by its
+    // worker at the deadline) by an atomic exchange, so that exactly one of them happens; made
+    // Done by the release under the entry's own lock, so that its worker, woken, waits for no
+    // other worker.
     struct Entry {
         Job job;
-        State state = State::Waiting;
-        std::exception_ptr failure;
-        std::condition_variable changed;  // its worker waits on it
+        std::atomic<State> state{State::Waiting};
+        std::exception_ptr failure;  // written before the release, read after it
+        std::mutex mutex;            // for the wait below only
+        std::condition_variable done;
     };
 
     const Job after_jobs_;
-    std::mutex mutex_;  // guards everything below and the entries' state; never held while a
-                        // job runs
+    std::mutex mutex_;  // guards everything below; held only to add or take entries
     std::deque<std::shared_ptr<Entry>> waiting_;
     bool open_ = false;
     std::unique_ptr<ReleaseThread> release_;  // main thread only
