@@ -5,7 +5,7 @@
 // plugin does not do: this measures what that would save. Runs until SIGTERM or SIGINT, then
 // reports how long the library's own mg_stop took.
 //
-//   twxpl-baseline PORT BODY_BYTES [keep-alive]
+//   twxpl-baseline PORT BODY_BYTES [keep-alive]      (PORT 0: any free port, printed)
 #include <civetweb.h>
 #include <signal.h>
 
@@ -72,7 +72,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "twxpl-baseline: could not listen on port %s\n", port.c_str());
         return 1;
     }
-    std::printf("baseline: listening on port %s, body %zu bytes%s\n", port.c_str(), body.size(),
+    // The port the library really listens on: PORT may be 0, any free one.
+    mg_server_port listening{};
+    if (mg_get_server_ports(ctx, 1, &listening) != 1) {
+        std::fprintf(stderr, "twxpl-baseline: the library names no listening port\n");
+        mg_stop(ctx);
+        return 1;
+    }
+    std::printf("baseline: listening on port %d, body %zu bytes%s\n", listening.port, body.size(),
                 keep_alive ? ", keep-alive" : "");
     std::fflush(stdout);
 

@@ -8,6 +8,8 @@
                                     end the request, each opened again as soon as the server
                                     closes it (as slowhttptest -H does)
   clients.py PORT flood SECONDS     requests with a 4000-character unknown method, flat out
+  clients.py PORT pace SECONDS      an app's pace: a write every 0.1 s, each after the reply to the
+                                    one before; prints the writes and the median and longest wait
   clients.py PORT wait COUNT        COUNT requests one after another; prints the median and the
                                     longest time an app waited for its reply, in ms
 
@@ -75,18 +77,36 @@ def flood(port, seconds):
     print(f"requests {sent}", flush=True)
 
 
+def get(port, path):
+    with socket.create_connection(("127.0.0.1", port), timeout=60) as connection:
+        connection.sendall(b"GET " + path + b" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+        reply = b""
+        while chunk := connection.recv(65536):
+            reply += chunk
+    if not reply.startswith(b"HTTP/1.1 200 OK"):
+        print(f"bad reply: {reply[:60]!r}", flush=True)
+        sys.exit(1)
+
+
+def pace(port, seconds):
+    waited = []
+    start = time.monotonic()
+    due = start
+    while due < start + seconds:
+        time.sleep(max(0.0, due - time.monotonic()))
+        sent = time.monotonic()
+        get(port, b"/?SET_SQUAWK(1200)")
+        waited.append((time.monotonic() - sent) * 1000)
+        due += 0.1
+    print(f"writes {len(waited)}, waited median {statistics.median(waited):.1f} ms, "
+          f"longest {max(waited):.1f} ms", flush=True)
+
+
 def wait(port, count):
     waited = []
     for _ in range(count):
         start = time.monotonic()
-        with socket.create_connection(("127.0.0.1", port), timeout=60) as connection:
-            connection.sendall(b"GET /?UPDCOCKPIT() HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
-            reply = b""
-            while chunk := connection.recv(65536):
-                reply += chunk
-        if not reply.startswith(b"HTTP/1.1 200 OK"):
-            print(f"bad reply: {reply[:60]!r}", flush=True)
-            sys.exit(1)
+        get(port, b"/?UPDCOCKPIT()")
         waited.append((time.monotonic() - start) * 1000)
     print(f"waited median {statistics.median(waited):.1f} ms, longest {max(waited):.1f} ms",
           flush=True)
@@ -104,6 +124,8 @@ def main(port, mode, count):
         slowloris(port, count)
     elif mode == "flood":
         flood(port, count)
+    elif mode == "pace":
+        pace(port, count)
     elif mode == "wait":
         wait(port, count)
     else:

@@ -1,18 +1,37 @@
 # CivetWeb 1.15, the HTTP library, compiled from source into a static library for the target being
 # built, so that the plugin is one file with nothing to install beside it.
 #
-# The sources come from TWXPL_CIVETWEB_SOURCE (a CivetWeb 1.15 release tree, or Debian's source
-# package unpacked) or, when that is empty, from Debian's source package, fetched and checked into
-# the build tree by scripts/fetch-civetweb.
+# The sources come from TWXPL_CIVETWEB_SOURCE (a tree that scripts/fetch-civetweb prepared) or,
+# when that is empty, from Debian's source package, fetched, checked and patched into the build
+# tree by scripts/fetch-civetweb. The tree names the patches applied to it in .twxpl-patches: a
+# tree without the current ones is fetched again.
 
 set(TWXPL_CIVETWEB_SOURCE "" CACHE PATH
-    "CivetWeb 1.15 source tree; empty: Debian's source package, fetched into the build tree")
+    "CivetWeb 1.15 source tree from scripts/fetch-civetweb; empty: fetched into the build tree")
+
+file(GLOB civetweb_patches ${CMAKE_CURRENT_LIST_DIR}/civetweb/*.patch)
+set(civetweb_patch_list "")
+foreach(patch_file ${civetweb_patches})
+  file(SHA256 ${patch_file} patch_sum)
+  get_filename_component(patch_name ${patch_file} NAME)
+  string(APPEND civetweb_patch_list "${patch_sum}  ${patch_name}\n")
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${civetweb_patches})
 
 if(TWXPL_CIVETWEB_SOURCE)
   set(civetweb_source ${TWXPL_CIVETWEB_SOURCE})
+  file(READ ${civetweb_source}/.twxpl-patches applied_patches)
+  if(NOT applied_patches STREQUAL civetweb_patch_list)
+    message(FATAL_ERROR "${civetweb_source} lacks the patches of cmake/civetweb: prepare it with "
+                        "scripts/fetch-civetweb")
+  endif()
 else()
   set(civetweb_source ${CMAKE_BINARY_DIR}/_deps/civetweb-1.15)
-  if(NOT EXISTS ${civetweb_source}/src/civetweb.c)
+  set(applied_patches "")
+  if(EXISTS ${civetweb_source}/.twxpl-patches)
+    file(READ ${civetweb_source}/.twxpl-patches applied_patches)
+  endif()
+  if(NOT EXISTS ${civetweb_source}/src/civetweb.c OR NOT applied_patches STREQUAL civetweb_patch_list)
     message(STATUS "Fetching CivetWeb 1.15 from Debian's source package")
     execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-civetweb ${civetweb_source}
                     RESULT_VARIABLE fetch_status)
@@ -49,10 +68,15 @@ set_target_properties(civetweb PROPERTIES
 #
 # ALTERNATIVE_QUEUE hands each accepted connection straight to a free worker: the default queue
 # loses the sockets still waiting in it when the server stops (they are never closed).
+#
+# STOP_FLAG_NEEDS_LOCK: the stop flag, which mg_stop sets on the plugin's stop thread while the
+# library's threads read it, is read and written atomically (a full barrier each), so that what
+# the stopping thread did before is seen by the threads that see the flag; a plain int otherwise.
 target_compile_definitions(civetweb PRIVATE
   NO_SSL NO_CGI NO_FILES NO_CACHING USE_IPV6
   SOCKET_TIMEOUT_QUANTUM=5
-  ALTERNATIVE_QUEUE)
+  ALTERNATIVE_QUEUE
+  STOP_FLAG_NEEDS_LOCK)
 # On Windows the library waits on sockets with WSAPoll rather than its select() stand-in, which
 # lists a socket in two sets at once: Wine 8's server aborts (an assertion in its sock.c) when
 # such a connection is reset, and every Windows program of the session hangs.

@@ -19,6 +19,7 @@
 #include "plugin_exit.h"
 #include "plugin_library.h"
 #include "plugin_loader.h"
+#include "preemption_count.h"
 #include "program_arguments.h"
 #include "server_menu.h"
 #include "shutdown_signal.h"
@@ -97,12 +98,14 @@ int main(int argc, char** argv) {
                 (options.still ? ", still" : ", flying circuits"));
     sim::FrameTiming timing;
     sim::FrameTiming cpu_timing;
+    const sim::PreemptionCount preemptions;
     {
         sim::ConsoleInput input;
         sim::ConsoleCommands commands(*plugin);
         sim::RunMainLoop(options.frames_per_second,
                          {aircraft ? &*aircraft : nullptr, input, commands, timing, cpu_timing});
     }
+    const std::string preempted = preemptions.Summary();
 
     // X-Plane's order at exit: disable, stop, unload.
     sim::Report("shutting down");
@@ -111,6 +114,9 @@ int main(int argc, char** argv) {
     if (cpu_timing.Frames() > 0) {
         sim::Report("plugin CPU time per frame: " + cpu_timing.Summary());
     }
-    sim::Report("plugin time per frame: " + timing.Summary());
+    if (!preempted.empty()) {
+        sim::Report("main thread preempted " + preempted);
+    }
+    sim::Report("plugin time per frame: " + timing.SummaryWithLongFrames());
     return 0;
 }

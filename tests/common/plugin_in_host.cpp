@@ -1,17 +1,21 @@
 #include "plugin_in_host.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "support/hash/hl_md5wrapper.h"
 #include "temporary_folder.h"
 
-PluginInHost::PluginInHost(int port) : port_(port) {
+PluginInHost::PluginInHost() {
     const std::filesystem::path folder =
         MakeTemporaryFolder("twxpl-plugin") / "plugins" / "Tarnwing";
     folder_ = folder.string();
     std::filesystem::create_directories(folder / "64");
-    WriteSettings("server_port=" + std::to_string(port) + "\n");
+    WriteSettings("server_port=0\n");
     xphost::Reset();
     // As the system writes paths, in UTF-8: the host hands them on as X-Plane does.
     xphost::SetPluginPath((folder / "64" / "lin.xpl").make_preferred().u8string());
@@ -42,6 +46,34 @@ void PluginInHost::RemoveSettings() {
 
 void PluginInHost::Choose(const std::string& item) {
     xphost::ChooseMenuItem({"Tarnwing Server", item});
+}
+
+int PluginInHost::Start(const std::string& item) {
+    const std::size_t log_entries = xphost::LogTexts().size();
+    Choose(item);
+    return AwaitStart(log_entries);
+}
+
+int PluginInHost::AwaitStart(std::size_t log_entries) {
+    constexpr char kListening[] = "TW: Listening on port ";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::vector<std::string> log = xphost::LogTexts();
+        int listening = 0;
+        for (std::size_t i = std::min(log_entries, log.size()); i < log.size(); ++i) {
+            if (log[i].rfind(kListening, 0) == 0 && listening == 0) {
+                listening = std::atoi(log[i].c_str() + std::strlen(kListening));
+            } else if (log[i] == "TW: Server started\n") {
+                port_ = listening;
+                return listening;
+            } else if (log[i].find("could not start") != std::string::npos) {
+                return 0;
+            }
+        }
+        xphost::RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 0;
 }
 
 bool SignatureVerifies(const std::string& body, const std::string& secret) {

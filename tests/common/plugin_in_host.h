@@ -3,7 +3,9 @@
 // that keep frames running while clients on other threads talk to the server.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <future>
 #include <string>
 #include <thread>
@@ -22,8 +24,9 @@ void XPluginReceiveMessage(int inFrom, int inMsg, void* inParam);
 
 class PluginInHost {
   public:
-    // Writes "server_port=<port>" to the settings file, then starts and enables the plugin.
-    explicit PluginInHost(int port);
+    // Writes "server_port=0" (any free port) to the settings file, then starts and enables the
+    // plugin.
+    PluginInHost();
     // Disables and stops the plugin, removes the plugin folder.
     ~PluginInHost();
     PluginInHost(const PluginInHost&) = delete;
@@ -32,6 +35,14 @@ class PluginInHost {
     void WriteSettings(const std::string& text);
     void RemoveSettings();
     void Choose(const std::string& item);  // "Start server" or "Stop server"
+    // Chooses `item` ("Start server", or "Start with X-Plane" turning it on) and runs frames until
+    // the start has been made or has failed, as a start that follows a stop is made at a frame;
+    // returns the port the server listens on, as the plugin logs it, 0 when it did not start.
+    int Start(const std::string& item = "Start server");
+    // Runs frames until a start asked for before the log held `log_entries` entries has been made
+    // or has failed (see Start).
+    int AwaitStart(std::size_t log_entries);
+    // Any thread. The port of the last start seen by Start or AwaitStart.
     int port() const { return port_; }
     const std::string& plugin_folder() const { return folder_; }
     // The settings file's path as the plugin forms it from its own file's and logs it:
@@ -57,7 +68,7 @@ class PluginInHost {
     }
 
   private:
-    int port_;
+    std::atomic<int> port_{0};
     std::string folder_;  // the temporary ".../plugins/Tarnwing"
 };
 

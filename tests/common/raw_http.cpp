@@ -41,7 +41,11 @@ void Connection::Reset() {
     }
 }
 
-PortHolder::PortHolder(int port) : socket_(sockets::Listen(port)) {}
+PortHolder::PortHolder(int port) : socket_(sockets::Listen(port)) {
+    if (holding()) {
+        port_ = sockets::LocalPort(socket_);
+    }
+}
 
 PortHolder::~PortHolder() {
     Release();
@@ -103,13 +107,6 @@ Reply Exchange(int port, const std::string& request, std::chrono::milliseconds t
 
 Reply Get(int port, const std::string& target, std::chrono::milliseconds timeout) {
     return Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", timeout);
-}
-
-int FreePort() {
-    const sockets::Handle socket = sockets::Listen(0);
-    const int port = sockets::LocalPort(socket);
-    sockets::Close(socket);
-    return port;
 }
 
 std::string Header(const Reply& reply, const std::string& name) {

@@ -41,20 +41,22 @@ class Connection {
     sockets::Handle socket_;
 };
 
-// A socket listening on `port` of every address, as another program holding the port would;
-// closed when it goes.
+// A socket listening on `port` of every address (0: a port the system picks), as another program
+// holding the port would; closed when it goes.
 class PortHolder {
   public:
-    explicit PortHolder(int port);
+    explicit PortHolder(int port = 0);
     ~PortHolder();
     PortHolder(const PortHolder&) = delete;
     PortHolder& operator=(const PortHolder&) = delete;
 
     bool holding() const { return socket_ != sockets::kNoSocket; }
+    int port() const { return port_; }
     void Release();
 
   private:
     sockets::Handle socket_;
+    int port_ = 0;
 };
 
 // Sends `request` as is, from the loopback address `from`, and reads until the server closes or
@@ -66,9 +68,6 @@ Reply Exchange(int port, const std::string& request,
 // "GET <target> HTTP/1.1" with a Host header.
 Reply Get(int port, const std::string& target,
           std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
-
-// A TCP port on 127.0.0.1 that was free a moment ago.
-int FreePort();
 
 // The value of a header line ("Content-Length"), or "" when absent.
 std::string Header(const Reply& reply, const std::string& name);

@@ -1,12 +1,12 @@
 """twxpl-sim run by a Python test: the plugin copied into a plugin folder of its own, the server
-started on a free port, the output kept in a file, the console fed a line at a time, and the
-process always ended."""
+started on a port the system picks (read from the plugin's log), the output kept in a file, the
+console fed a line at a time, and the process always ended."""
 
 import contextlib
 import os
+import re
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -17,12 +17,6 @@ SERVER_WAIT_S = 20
 
 class Failure(Exception):
     pass
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 class Simulator:
@@ -43,18 +37,18 @@ class Simulator:
 
     def start(self):
         """twxpl-sim --start --still with the given arguments, once the server listens."""
-        for _ in range(3):
-            self.port = free_port()
-            with open(self.ini, "w") as file:
-                file.write(f"server_port={self.port}\n")
-            self.output_file = open(self.output_path, "w")
-            self.process = subprocess.Popen(
-                [self.sim, "--plugin", self.plugin, "--start", "--still"] + self.arguments,
-                stdin=subprocess.PIPE, stdout=self.output_file, stderr=subprocess.STDOUT)
-            if self.wait_for("TW: Server started", "TW: Server could not start") == 0:
-                return
-            self.kill()
-        raise Failure("the server could not start on three free ports in a row")
+        with open(self.ini, "w") as file:
+            file.write("server_port=0\n")
+        self.output_file = open(self.output_path, "w")
+        self.process = subprocess.Popen(
+            [self.sim, "--plugin", self.plugin, "--start", "--still"] + self.arguments,
+            stdin=subprocess.PIPE, stdout=self.output_file, stderr=subprocess.STDOUT)
+        if self.wait_for("TW: Server started", "TW: Server could not start") != 0:
+            raise Failure("the server could not start")
+        listening = re.search(r"^TW: Listening on port (\d+)\r?$", self.output(), re.MULTILINE)
+        if listening is None:
+            raise Failure("no 'TW: Listening on port' line")
+        self.port = int(listening.group(1))
 
     def wait_for(self, *texts, count=1, seconds=SERVER_WAIT_S):
         """The index of the first of the texts that shows in the output `count` times."""

@@ -28,7 +28,7 @@ class Console : public ServingSim {
     bool RefusesWithin(std::chrono::milliseconds timeout) {
         const auto deadline = Clock::now() + timeout;
         while (Clock::now() < deadline) {
-            if (!testhttp::Get(folder_.Port(), "/?TESTCONN()", 1s).connected) {
+            if (!testhttp::Get(sim_->Port(), "/?TESTCONN()", 1s).connected) {
                 return true;
             }
             std::this_thread::sleep_for(50ms);
@@ -36,7 +36,7 @@ class Console : public ServingSim {
         return false;
     }
 
-    void ExpectServing() { EXPECT_EQ(testhttp::Get(folder_.Port(), "/?TESTCONN()").status, 200); }
+    void ExpectServing() { EXPECT_EQ(testhttp::Get(sim_->Port(), "/?TESTCONN()").status, 200); }
 
     // Waits for `answer`, which the line "sim: WHAT took N ms" follows.
     void ExpectAnswerThenTime(const std::string& answer, const std::string& what) {
@@ -124,14 +124,14 @@ TEST_F(Console, SetChangesWhatTheNextRecordShows) {
 TEST_F(Console, AFramesOutputComesOutInTheOrderThePluginMadeIt) {
     Launch({"--still"});
     // The client's first request is logged on its own; this one keeps that line out of the way.
-    testhttp::Get(folder_.Port(), "/");
+    testhttp::Get(sim_->Port(), "/");
     ASSERT_TRUE(sim_->WaitForLine("TW: first request from", 5s)) << sim_->Transcript();
     sim_->Send("freeze 1.5");
     ASSERT_TRUE(sim_->WaitForLine("sim: frozen for 1.5 s", 5s)) << sim_->Transcript();
     // A log line of a worker thread waits for the next frame, and so does a write; that frame
     // runs the write, then hands the log line to the host.
-    testhttp::Get(folder_.Port(), "/?NO_SUCH_METHOD()");
-    const testhttp::Reply write = testhttp::Get(folder_.Port(), "/?SET_SQUAWK(1200)");
+    testhttp::Get(sim_->Port(), "/?NO_SUCH_METHOD()");
+    const testhttp::Reply write = testhttp::Get(sim_->Port(), "/?SET_SQUAWK(1200)");
     EXPECT_EQ(write.status, 200) << write.raw;
 
     const auto set_line =
@@ -178,12 +178,11 @@ TEST_F(Console, FreezeAnswersReadsAndRefusesWritesForGood) {
 
     const auto write_start = Clock::now();
     auto write = std::async(std::launch::async,
-                            [this] { return testhttp::Get(folder_.Port(), "/?SET_SQUAWK(7000)"); });
+                            [this] { return testhttp::Get(sim_->Port(), "/?SET_SQUAWK(7000)"); });
     std::this_thread::sleep_for(200ms);
     const auto read_start = Clock::now();
     SignedReply read;
-    EXPECT_TRUE(
-        ReadSignedReply(testhttp::Get(folder_.Port(), "/?TESTCONN()", 2s), "TESTCONN", read));
+    EXPECT_TRUE(ReadSignedReply(testhttp::Get(sim_->Port(), "/?TESTCONN()", 2s), "TESTCONN", read));
     EXPECT_LT(MillisecondsSince(read_start), 1000);
 
     const testhttp::Reply refused = write.get();

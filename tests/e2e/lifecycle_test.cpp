@@ -63,7 +63,7 @@ TEST_P(Shutdown, StopsThePluginAndReportsItsTimePerFrame) {
     PluginFolder folder;
     SimProcess sim({"--plugin", folder.PluginFile(), "--start", "--still"});
     ASSERT_TRUE(sim.WaitForLine("TW: Server started", 10s)) << sim.Transcript();
-    EXPECT_EQ(testhttp::Get(folder.Port(), "/?TESTCONN()").status, 200);
+    EXPECT_EQ(testhttp::Get(sim.Port(), "/?TESTCONN()").status, 200);
     ASSERT_TRUE(sim.WaitForLine("sim: running at 60 fps", 5s));
     // Some frames to time.
     std::this_thread::sleep_for(200ms);
@@ -83,12 +83,23 @@ TEST_P(Shutdown, StopsThePluginAndReportsItsTimePerFrame) {
         << sim.Transcript();
     ASSERT_FALSE(lines.empty());
     const std::regex timing(
-        R"(sim: plugin time per frame: median \d+ us, p99 \d+ us \([1-9]\d* frames\))");
+        R"(sim: plugin time per frame: median \d+ us, p99 \d+ us, max \d+ us; \d+ frames over 5 ms, )"
+        R"(\d+ over 20 ms \([1-9]\d* frames\))");
     EXPECT_TRUE(std::regex_match(lines.back(), timing)) << lines.back();
+    // The processor time and the preemptions where the system counts them per thread.
+    if (!SimRunsOnWindows()) {
+        EXPECT_TRUE(LineMatching(
+            lines, R"(sim: plugin CPU time per frame: median \d+ us, p99 \d+ us, max \d+ us )"
+                   R"(\([1-9]\d* frames\))"))
+            << sim.Transcript();
+        EXPECT_TRUE(LineMatching(
+            lines, R"(sim: main thread preempted \d+ times in \d+\.\d s, \d+\.\d a second)"))
+            << sim.Transcript();
+    }
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("VIOLATION"), std::string::npos) << line;
     }
-    EXPECT_FALSE(testhttp::Get(folder.Port(), "/?TESTCONN()", 1s).connected);
+    EXPECT_FALSE(testhttp::Get(sim.Port(), "/?TESTCONN()", 1s).connected);
 
     // How long each entry point held the main thread at exit, in X-Plane's order.
     const auto disable_took = LineMatching(lines, R"(sim: XPluginDisable took \d+\.\d ms)");

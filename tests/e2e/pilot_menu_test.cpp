@@ -34,7 +34,8 @@ bool IsAddressLine(const std::string& item) {
 
 class PilotMenu : public PilotSim {
   protected:
-    std::string PortLine() const { return "server_port=" + std::to_string(folder_.Port()); }
+    // Any free port: the plugin logs the one it got.
+    static std::string PortLine() { return "server_port=0"; }
 
     // twxpl-sim as X-Plane starts: the plugin enabled, nothing chosen in its menu.
     void Run() { PilotSim::Run({}, "sim: running at"); }
@@ -83,16 +84,14 @@ TEST_F(PilotMenu, StartWithXPlaneHoldsAcrossRunsOfTheSimulator) {
     EXPECT_EQ(ReadFile(Ini()), mine + "autostart=1\r\n") << "every other byte kept";
     Quit();
 
-    // The pilot moves the server to another port between the two sessions.
-    const int new_port = testhttp::FreePort();
-    WriteIni("# my settings\r\nserver_port=" + std::to_string(new_port) + "\r\nautostart=1\r\n");
+    // The pilot rewrites the file between the two sessions.
+    WriteIni("# my settings\r\n" + PortLine() + "\r\nautostart=1\r\n");
     Run();
     ASSERT_TRUE(sim_->WaitForLine("TW: Server started", 10s)) << sim_->Transcript();
-    EXPECT_EQ(testhttp::Get(new_port, "/?TESTCONN()").status, 200);
+    EXPECT_EQ(testhttp::Get(sim_->Port(), "/?TESTCONN()").status, 200);
     EXPECT_EQ(Menu()[2], "sim: menu item: Start with X-Plane [checked]");
     Choose("Start with X-Plane", "TW: autostart=0 saved");
-    EXPECT_EQ(ReadFile(Ini()),
-              "# my settings\r\nserver_port=" + std::to_string(new_port) + "\r\nautostart=0\r\n");
+    EXPECT_EQ(ReadFile(Ini()), "# my settings\r\n" + PortLine() + "\r\nautostart=0\r\n");
     Quit();
 
     Run();
@@ -105,9 +104,9 @@ TEST_F(PilotMenu, OnlyTheAllowedClientsConnect) {
     Run();
     Choose("Start server", "TW: Server started");
     const std::string request = "GET /?TESTCONN() HTTP/1.1\r\nHost: x\r\n\r\n";
-    EXPECT_EQ(testhttp::Exchange(folder_.Port(), request, 5s, "127.0.0.1").status, 200);
-    EXPECT_EQ(testhttp::Exchange(folder_.Port(), request, 5s, "127.0.0.2").raw, "");
-    EXPECT_EQ(testhttp::Exchange(folder_.Port(), request, 5s, "127.0.0.2").raw, "");
+    EXPECT_EQ(testhttp::Exchange(sim_->Port(), request, 5s, "127.0.0.1").status, 200);
+    EXPECT_EQ(testhttp::Exchange(sim_->Port(), request, 5s, "127.0.0.2").raw, "");
+    EXPECT_EQ(testhttp::Exchange(sim_->Port(), request, 5s, "127.0.0.2").raw, "");
     EXPECT_TRUE(sim_->WaitForLine("TW: refused 127.0.0.2 (not in allowed_clients)", 5s))
         << sim_->Transcript();
     Quit();
@@ -122,8 +121,8 @@ TEST_F(PilotMenu, ReadOnlyAnswersWritesWithoutActingOnTheCockpit) {
     WriteIni(PortLine() + "\nread_only=1\n");
     Run();
     Choose("Start server", "TW: Server started");
-    EXPECT_EQ(testhttp::Get(folder_.Port(), "/?SET_SQUAWK(7700)").status, 200);
-    EXPECT_EQ(testhttp::Get(folder_.Port(), "/?SET_SQUAWK(7600)").status, 200);
+    EXPECT_EQ(testhttp::Get(sim_->Port(), "/?SET_SQUAWK(7700)").status, 200);
+    EXPECT_EQ(testhttp::Get(sim_->Port(), "/?SET_SQUAWK(7600)").status, 200);
     ASSERT_TRUE(sim_->WaitForLine("TW: read_only is on: SET_SQUAWK", 5s)) << sim_->Transcript();
     Quit();
     int notices = 0;

@@ -99,10 +99,9 @@ class PilotSettings : public PilotSim {
 };
 
 TEST_F(PilotSettings, EachFileGivesTheLogLinesAndTheServerItMeans) {
-    const int held_port = testhttp::FreePort();
-    testhttp::PortHolder holder(held_port);
+    testhttp::PortHolder holder;
     ASSERT_TRUE(holder.holding());
-    const std::string held = std::to_string(held_port);
+    const std::string held = std::to_string(holder.port());
     const IniCase cases[] = {
         {"comments after the values",
          "server_port = 127.0.0.1:0 ; my iPad uses this\r\n"

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "raw_http.h"
 #include "sim_under_test.h"
 #include "temporary_folder.h"
 
@@ -17,9 +16,7 @@ PluginFolder::PluginFolder(const std::string& xplane_folder)
     const std::filesystem::path plugin = PluginFileUnderTest();
     plugin_file_ = (tarnwing / "64" / plugin.filename()).string();
     std::filesystem::copy_file(plugin, plugin_file_);
-    port_ = testhttp::FreePort();
-    std::ofstream(tarnwing / "twxpl.ini")
-        << "server_port=" << port_ << "\nsignature_secret=cupOfCheer\n";
+    std::ofstream(tarnwing / "twxpl.ini") << "server_port=0\nsignature_secret=cupOfCheer\n";
 }
 
 PluginFolder::~PluginFolder() {

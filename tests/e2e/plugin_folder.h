@@ -1,6 +1,7 @@
 // A temporary X-Plane plugin folder for one test: <tmp>/plugins/Tarnwing/64/lin.xpl (win.xpl), a
-// copy of the plugin under test, and <tmp>/plugins/Tarnwing/twxpl.ini naming a port that was free
-// a moment ago. Removed with everything in it when the test ends.
+// copy of the plugin under test, and <tmp>/plugins/Tarnwing/twxpl.ini naming port 0: the server
+// listens on a port the system picks, which the plugin logs ("TW: Listening on port N"). Removed
+// with everything in it when the test ends.
 #pragma once
 
 #include <string>
@@ -17,7 +18,6 @@ class PluginFolder {
     PluginFolder& operator=(const PluginFolder&) = delete;
 
     const std::string& PluginFile() const { return plugin_file_; }
-    int Port() const { return port_; }
 
     // Writes `content` to a file of that name in the temporary folder; returns its path.
     std::string WriteFile(const std::string& name, const std::string& content) const;
@@ -25,7 +25,6 @@ class PluginFolder {
   private:
     std::string root_;
     std::string plugin_file_;
-    int port_ = 0;
 };
 
 }  // namespace e2e

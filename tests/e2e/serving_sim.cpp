@@ -17,7 +17,7 @@ void ServingSim::Launch(const std::vector<std::string>& arguments) {
 std::string ServingSim::Record(const std::string& method, const std::string& query) {
     SignedReply reply;
     // The simulator's transcript shows why: a sanitizer's report on its standard error, a stall.
-    EXPECT_TRUE(ReadSignedReply(testhttp::Get(folder_.Port(), "/?" + query), method, reply))
+    EXPECT_TRUE(ReadSignedReply(testhttp::Get(sim_->Port(), "/?" + query), method, reply))
         << sim_->Transcript();
     return reply.record;
 }

@@ -73,7 +73,7 @@ TEST_P(SettingsRewrite, StartWithXPlaneIsSavedWhereAndAsThePilotKeepsTheFile) {
     const fs::path kept = ini.parent_path().parent_path().parent_path() / "kept";
     fs::create_directories(kept);
     fs::remove(ini);
-    const std::string port_line = "server_port=" + std::to_string(folder.Port()) + "\r\n";
+    const std::string port_line = "server_port=0\r\n";
     const std::string before = "# mine\r\n" + port_line;
     const fs::path real = GetParam().lay_out(ini, kept, GetParam().encode(before));
 
@@ -91,7 +91,7 @@ TEST_P(SettingsRewrite, StartWithXPlaneIsSavedWhereAndAsThePilotKeepsTheFile) {
     EXPECT_EQ(ReadFile(real), GetParam().encode(saved ? before + "autostart=1\r\n" : before));
     EXPECT_EQ(fs::is_symlink(ini), real != ini) << "a link in the file's place stays";
     if (saved) {
-        EXPECT_EQ(testhttp::Get(folder.Port(), "/?TESTCONN()").status, 200);
+        EXPECT_EQ(testhttp::Get(sim.Port(), "/?TESTCONN()").status, 200);
     } else {
         EXPECT_TRUE(sim.WaitForLine("(the file is read-only); the file is as it was", 0s))
             << sim.Transcript();

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "sim_under_test.h"
@@ -161,6 +163,17 @@ std::optional<int> SimProcess::WaitForExit(std::chrono::milliseconds timeout) {
         return std::nullopt;
     }
     return WEXITSTATUS(wait_status_);
+}
+
+int SimProcess::Port() const {
+    constexpr char kListening[] = "TW: Listening on port ";
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
+        if (line->rfind(kListening, 0) == 0 && line->find("IPv6") == std::string::npos) {
+            return std::atoi(line->c_str() + std::strlen(kListening));
+        }
+    }
+    return 0;
 }
 
 std::vector<std::string> SimProcess::Lines() const {

@@ -37,6 +37,10 @@ class SimProcess {
     // has not exited, or was killed by a signal.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
 
+    // The port of the last "TW: Listening on port N" line (an IPv4 one), 0 before the first: a
+    // server listening on port 0 gets a new one at each start.
+    int Port() const;
+
     std::vector<std::string> Lines() const;
     std::size_t LineCount() const;
     std::string Stderr() const;

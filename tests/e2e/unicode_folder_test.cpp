@@ -65,8 +65,7 @@ TEST_P(NonAsciiFolder, SettingsAreReadStartWithXPlaneIsSavedAndTheServerServes) 
     EXPECT_TRUE(sim.WaitForLine("sim: plugin paths: native", 0s)) << sim.Transcript();
     const std::string logged_ini = NativePath((tarnwing / "64").string()) + "/../twxpl.ini";
     EXPECT_TRUE(sim.WaitForLine("TW: ini file path: " + logged_ini, 0s)) << sim.Transcript();
-    EXPECT_TRUE(sim.WaitForLine("TW: server port: " + std::to_string(folder.Port()), 0s))
-        << sim.Transcript();
+    EXPECT_TRUE(sim.WaitForLine("TW: server port: 0", 0s)) << sim.Transcript();
 
     sim.Send("choose Start with X-Plane");
     ASSERT_TRUE(sim.WaitForLine("TW: Server started", 10s)) << sim.Transcript();
@@ -74,7 +73,7 @@ TEST_P(NonAsciiFolder, SettingsAreReadStartWithXPlaneIsSavedAndTheServerServes) 
     EXPECT_NE(ReadFile(ini).find("\nautostart=1\n"), std::string::npos) << ReadFile(ini);
 
     SignedReply reply;
-    EXPECT_TRUE(ReadSignedReply(testhttp::Get(folder.Port(), "/?TESTCONN()"), "TESTCONN", reply));
+    EXPECT_TRUE(ReadSignedReply(testhttp::Get(sim.Port(), "/?TESTCONN()"), "TESTCONN", reply));
     const std::size_t before = sim.LineCount();
     sim.Send("get sim/cockpit/radios/com1_freq_hz");
     EXPECT_TRUE(sim.WaitForLine("sim: sim/cockpit/radios/com1_freq_hz = 12190", 5s, before))

@@ -102,7 +102,7 @@ TEST_F(XPlane12, EverySetMethodWritesOnlyWhatXPlaneLetsPluginsWrite) {
     Launch({"--still"});
     for (const std::string& query : queries) {
         SignedReply reply;
-        EXPECT_TRUE(ReadSignedReply(testhttp::Get(folder_.Port(), "/?" + query),
+        EXPECT_TRUE(ReadSignedReply(testhttp::Get(sim_->Port(), "/?" + query),
                                     query.substr(0, query.find('(')), reply));
     }
     EXPECT_EQ(BackCourseStatus(), "0");

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Sourced by the test scripts that talk to a running twxpl-sim: a work folder removed at exit, a
-# port the kernel hands out, and a simulator that is started with the server running and is always
+# Sourced by the test scripts that talk to a running twxpl-sim: a work folder removed at exit, and a
+# simulator listening on a port the system hands out that is started with the server running and is always
 # killed, whatever the script's outcome.
 #
 # The caller sets SIM: the twxpl-sim executable, or an array with the command that runs it (Wine
@@ -37,49 +37,35 @@ sim_path() {
     printf '%s\n' "$1"
 }
 
-free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-# start_sim PLUGIN_FILE [twxpl-sim options...]: writes a free port into the twxpl.ini of the
-# folder above the plugin file, starts the simulator with the server running and waits until the
-# server listens. Another process may take the port between its release and the server's start, so
-# a refused port is tried again with a new one.
+# start_sim PLUGIN_FILE [twxpl-sim options...]: sets server_port=0 (a port the system picks) in the
+# twxpl.ini of the folder above the plugin file, starts the simulator with the server running,
+# waits until the server listens and reads its port from the plugin's log line.
 start_sim() {
     local plugin=$1
     shift
     local ini
     ini="$(dirname "$(dirname "$plugin")")/twxpl.ini"
-    local attempt
-    for attempt in 1 2 3; do
-        SIM_PORT=$(free_port)
-        if grep -q '^server_port=' "$ini" 2>/dev/null; then
-            sed -i "s/^server_port=.*/server_port=$SIM_PORT/" "$ini"
-        else
-            echo "server_port=$SIM_PORT" >>"$ini"
+    if grep -q '^server_port=' "$ini" 2>/dev/null; then
+        sed -i "s/^server_port=.*/server_port=0/" "$ini"
+    else
+        echo "server_port=0" >>"$ini"
+    fi
+    SIM_OUTPUT="$WORK/sim.out"
+    : >"$SIM_OUTPUT" # the background job opens it later
+    "${SIM[@]}" --plugin "$(sim_path "$plugin")" --start "$@" >"$SIM_OUTPUT" 2>&1 </dev/null &
+    SIM_PID=$!
+    local deadline=$((SECONDS + 20))
+    while ((SECONDS < deadline)); do
+        if grep -q 'TW: Server started' "$SIM_OUTPUT"; then
+            SIM_PORT=$(sed -nE 's/^TW: Listening on port ([0-9]+)\r?$/\1/p' "$SIM_OUTPUT" | head -n 1)
+            [ -n "$SIM_PORT" ] || fail "no 'TW: Listening on port' line"
+            return 0
         fi
-        SIM_OUTPUT="$WORK/sim-$attempt.out"
-        : >"$SIM_OUTPUT" # the background job opens it later
-        "${SIM[@]}" --plugin "$(sim_path "$plugin")" --start "$@" >"$SIM_OUTPUT" 2>&1 </dev/null &
-        SIM_PID=$!
-        local deadline=$((SECONDS + 20))
-        while ((SECONDS < deadline)); do
-            if grep -q 'TW: Server started' "$SIM_OUTPUT"; then
-                return 0
-            fi
-            if grep -q 'TW: Server could not start' "$SIM_OUTPUT"; then
-                break
-            fi
-            kill -0 "$SIM_PID" 2>/dev/null || fail "twxpl-sim ended before its server started"
-            sleep 0.1
-        done
-        grep -q 'TW: Server could not start' "$SIM_OUTPUT" ||
-            fail "the server did not start within 20 s"
-        kill -KILL "$SIM_PID" 2>/dev/null || true
-        wait "$SIM_PID" 2>/dev/null || true
-        SIM_PID=""
+        grep -q 'TW: Server could not start' "$SIM_OUTPUT" && fail "the server could not start"
+        kill -0 "$SIM_PID" 2>/dev/null || fail "twxpl-sim ended before its server started"
+        sleep 0.1
     done
-    fail "the server could not start on three free ports in a row"
+    fail "the server did not start within 20 s"
 }
 
 # expect_signed_testconn: the running simulator answers TESTCONN with a 200 text/json reply, a

@@ -63,6 +63,13 @@ class DispatchTest : public HostWithDatarefs {
         xphost::ClearLog();
     }
 
+    // Closed again, without the release thread that opening it started, as a stopped server
+    // leaves it.
+    void TearDown() override {
+        MainThreadWork().Close();
+        MainThreadWork().TakeReleaseThread().reset();
+    }
+
     std::vector<Write> Writes() {
         std::vector<Write> writes;
         for (const xphost::JournalEntry& entry : xphost::Journal()) {

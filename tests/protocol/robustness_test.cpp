@@ -31,8 +31,7 @@ using ::testing::StartsWith;
 
 class RobustnessTest : public ::testing::Test {
   protected:
-    RobustnessTest() : plugin(testhttp::FreePort()) {}
-    void SetUp() override { plugin.Choose("Start server"); }
+    void SetUp() override { ASSERT_NE(plugin.Start(), 0); }
 
     // The server still answers a good request, signed.
     void ExpectStillServing() {
@@ -157,6 +156,8 @@ TEST_F(RobustnessTest, StartAndStopFiftyTimesUnderLoad) {
         });
     }
     double longest_stop_ms = 0;
+    double longest_start_ms = 0;
+    int starts_made_at_a_later_frame = 0;
     for (int cycle = 0; cycle < 50; ++cycle) {
         for (int frame = 0; frame < 5; ++frame) {
             xphost::RunFrame();
@@ -164,13 +165,24 @@ TEST_F(RobustnessTest, StartAndStopFiftyTimesUnderLoad) {
         }
         longest_stop_ms = std::max(longest_stop_ms, HeldMs([&] { plugin.Choose("Stop server"); }));
         ASSERT_FALSE(ServerRunning());
-        const std::size_t journal_after_stop = xphost::Journal().size();
-        for (int frame = 0; frame < 3; ++frame) {
-            xphost::RunFrame();
+        // Every other cycle, frames without a server first; otherwise a start right away.
+        if (cycle % 2 == 0) {
+            const std::size_t journal_after_stop = xphost::Journal().size();
+            for (int frame = 0; frame < 3; ++frame) {
+                xphost::RunFrame();
+            }
+            EXPECT_EQ(xphost::Journal().size(), journal_after_stop) << "a write ran after the stop";
         }
-        EXPECT_EQ(xphost::Journal().size(), journal_after_stop) << "a write ran after the stop";
-        plugin.Choose("Start server");
+        const std::size_t log_entries = xphost::LogTexts().size();
+        longest_start_ms =
+            std::max(longest_start_ms, HeldMs([&] { plugin.Choose("Start server"); }));
         ASSERT_TRUE(ServerRunning());
+        const std::vector<std::string> log = xphost::LogTexts();
+        if (std::find(log.begin() + static_cast<std::ptrdiff_t>(log_entries), log.end(),
+                      "TW: Server started\n") == log.end()) {
+            ++starts_made_at_a_later_frame;
+        }
+        ASSERT_NE(plugin.AwaitStart(log_entries), 0);
     }
     keep_sending = false;
     plugin.WithFrames([&] {
@@ -181,6 +193,9 @@ TEST_F(RobustnessTest, StartAndStopFiftyTimesUnderLoad) {
     });
     EXPECT_GT(answered, 0);
     EXPECT_LE(longest_stop_ms, MainThreadBoundMs());
+    EXPECT_LE(longest_start_ms, MainThreadBoundMs());
+    // A start that waited for the stop on the main thread would never be made at a later frame.
+    EXPECT_GT(starts_made_at_a_later_frame, 0);
 }
 
 TEST_F(RobustnessTest, DisableAndStopWhileWritesWait) {

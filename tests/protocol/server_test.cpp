@@ -3,23 +3,29 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "plugin_in_host.h"
+#include "process_entries.h"
 #include "protocol/records.h"
 #include "protocol/test_page.h"
 #include "simlink/snapshot_exchange.h"
 #include "support/text.h"
+#include "thread_priorities.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
 
@@ -31,11 +37,14 @@ void ExpectFraming(const testhttp::Reply& reply, const std::string& content_type
                                  std::to_string(reply.body.size()) + "\r\nConnection: close\r\n");
 }
 
+bool HasLine(const std::string& text) {
+    const std::vector<std::string> log = xphost::LogTexts();
+    return std::find(log.begin(), log.end(), text) != log.end();
+}
+
 class ServerTest : public ::testing::Test {
   protected:
-    ServerTest() : plugin(testhttp::FreePort()) {}
-
-    void SetUp() override { plugin.Choose("Start server"); }
+    void SetUp() override { ASSERT_NE(plugin.Start(), 0); }
 
     PluginInHost plugin;
 };
@@ -44,11 +53,40 @@ TEST_F(ServerTest, StartsFromTheMenuAndLogsItsSteps) {
     ASSERT_TRUE(ServerRunning());
     const std::string log = xphost::LogText();
     const std::string port = std::to_string(plugin.port());
-    EXPECT_THAT(log,
-                HasSubstr("TW: ini file path: " + plugin.logged_ini_path() +
-                          "\nTW: server port: " + port + "\nTW: Starting server on port " + port +
-                          "\nTW: Listening on port " + port + "\nTW: Server started\n"));
+    EXPECT_THAT(log, HasSubstr("TW: ini file path: " + plugin.logged_ini_path() +
+                               "\nTW: server port: 0\nTW: server_port 0: the system picks a free "
+                               "port, another one at every start, so apps cannot know it; Log.txt "
+                               "names it (\"Listening on port\")\nTW: Starting server on port 0" +
+                               "\nTW: Listening on port " + port + "\nTW: Server started\n"));
     EXPECT_THAT(xphost::Spoken(), Contains("Tarnwing server starting..."));
+}
+
+// So that waking one never takes the processor from the simulator's main thread.
+TEST(ServerThreads, EveryThreadTheServerStartsRunsBelowTheMainThread) {
+    PluginInHost plugin;
+    const std::map<unsigned long, bool> before = ThreadsBelowNormal();
+    if (before.empty()) {
+        GTEST_SKIP() << "this system does not list a process's threads";
+    }
+    ASSERT_NE(plugin.Start(), 0);
+    // Each thread lowers itself once it runs.
+    std::map<unsigned long, bool> started;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    do {
+        std::this_thread::sleep_for(10ms);
+        started.clear();
+        for (const auto& [id, below_normal] : ThreadsBelowNormal()) {
+            if (before.count(id) == 0) {
+                started[id] = below_normal;
+            }
+        }
+    } while (std::any_of(started.begin(), started.end(), [](const auto& t) { return !t.second; }) &&
+             std::chrono::steady_clock::now() < deadline);
+    for (const auto& [id, below_normal] : started) {
+        EXPECT_TRUE(below_normal) << "thread " << id;
+    }
+    EXPECT_GE(started.size(), 51u) << "the library's 50 workers and its master, and the plugin's";
+    EXPECT_FALSE(ThreadsBelowNormal().at(ThisThreadId())) << "the main thread was lowered";
 }
 
 TEST_F(ServerTest, ARequestWithoutQueryGetsTheTestPage) {
@@ -165,7 +203,6 @@ TEST_F(ServerTest, StartWhileRunningAndStopWhileStoppedDoNothing) {
     EXPECT_FALSE(ServerRunning());
     FinishStopping();
     EXPECT_FALSE(testhttp::Get(plugin.port(), "/?TESTCONN()").connected);
-    EXPECT_THAT(xphost::LogTexts(), Contains("TW: Server stopped\n"));
     xphost::ClearLog();
     plugin.Choose("Stop server");
     XPluginDisable();
@@ -174,27 +211,59 @@ TEST_F(ServerTest, StartWhileRunningAndStopWhileStoppedDoNothing) {
     EXPECT_EQ(xphost::FlightLoopCount(), 0) << "a disabled plugin has no work each frame";
 }
 
-TEST_F(ServerTest, ANewPortTakesEffectAfterStopAndStart) {
-    const int new_port = testhttp::FreePort();
-    plugin.WriteSettings("server_port=" + std::to_string(new_port) + "\n");
-    EXPECT_TRUE(plugin.Get("/?TESTCONN()").connected) << "the running server keeps its port";
+// The start waits for the stop at the frames: the stop frees the port first, and the settings are
+// read again.
+TEST_F(ServerTest, AStartRightAfterAStopFollowsItOnTheSamePort) {
+    const std::string port = std::to_string(plugin.port());
+    plugin.WriteSettings("server_port=" + port + "\n");
+    EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200) << "the running server keeps its settings";
     plugin.Choose("Stop server");
-    plugin.Choose("Start server");
+    EXPECT_EQ(plugin.Start(), plugin.port());
+    EXPECT_EQ(std::to_string(plugin.port()), port);
     EXPECT_THAT(xphost::LogText(),
-                HasSubstr("TW: Starting server on port " + std::to_string(new_port)));
-    EXPECT_THAT(xphost::LogText(), HasSubstr("TW: Server stopped\nTW: Starting server"))
-        << "the start waits for the stop before it";
+                HasSubstr("TW: server port: " + port +
+                          "\nTW: Server stopped\nTW: Starting server on port " + port + "\n"));
+    EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);
+}
+
+// Without a start after it: at the frame that sees the stop ended; after a disable, which ends the
+// frames, at the next enable.
+TEST_F(ServerTest, TheEndOfAStopIsLoggedWhenTheMainThreadFirstSeesIt) {
+    plugin.Choose("Stop server");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!HasLine("TW: Server stopped\n") && std::chrono::steady_clock::now() < deadline) {
+        xphost::RunFrame();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(HasLine("TW: Server stopped\n"));
     EXPECT_FALSE(testhttp::Get(plugin.port(), "/?TESTCONN()").connected);
-    EXPECT_TRUE(
-        plugin.WithFrames([&] { return testhttp::Get(new_port, "/?TESTCONN()"); }).connected);
+
+    ASSERT_NE(plugin.Start(), 0);
+    XPluginDisable();
+    xphost::ClearLog();
+    // Enabled again and again until the stop has ended: the first enable after it logs its end
+    // before anything else, and nothing reaches the log while the plugin is disabled.
+    for (int enables = 0; enables < 1000; ++enables) {
+        std::this_thread::sleep_for(10ms);
+        ASSERT_THAT(xphost::LogTexts(), IsEmpty()) << "logged while disabled";
+        XPluginEnable();
+        const std::vector<std::string> log = xphost::LogTexts();
+        if (!log.empty() && log.front() == "TW: Server stopped\n") {
+            break;
+        }
+        EXPECT_FALSE(HasLine("TW: Server stopped\n")) << "not first";
+        XPluginDisable();
+        xphost::ClearLog();
+    }
+    const std::vector<std::string> log = xphost::LogTexts();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "TW: Server stopped\n"), 1);
 }
 
 TEST_F(ServerTest, AChangedSecretChangesEverySignatureAndIsNeverLogged) {
     const std::string before = plugin.Get("/?TESTCONN()").body;
     plugin.Choose("Stop server");
-    plugin.WriteSettings("server_port=" + std::to_string(plugin.port()) +
-                         "\nsignature_secret=Xyzzy-Secret-42\n");
-    plugin.Choose("Start server");
+    plugin.WriteSettings("server_port=0\nsignature_secret=Xyzzy-Secret-42\n");
+    ASSERT_NE(plugin.Start(), 0);
     const std::string after = plugin.Get("/?TESTCONN()").body;
     EXPECT_NE(after.substr(after.size() - 32), before.substr(before.size() - 32));
     EXPECT_TRUE(SignatureVerifies(after, "Xyzzy-Secret-42"));
@@ -269,9 +338,8 @@ TEST_F(ServerTest, ManyClientsMixingReadsAndWritesEachWriteOnce) {
 
 TEST_F(ServerTest, OnlyTheAllowedClientsMayConnect) {
     plugin.Choose("Stop server");
-    plugin.WriteSettings("server_port=" + std::to_string(plugin.port()) +
-                         "\nallowed_clients=127.0.0.1, 10.0.0.0/8\n");
-    plugin.Choose("Start server");
+    plugin.WriteSettings("server_port=0\nallowed_clients=127.0.0.1, 10.0.0.0/8\n");
+    ASSERT_NE(plugin.Start(), 0);
     const std::string request = "GET /?TESTCONN() HTTP/1.1\r\nHost: x\r\n\r\n";
     EXPECT_EQ(plugin
                   .WithFrames(
@@ -290,8 +358,8 @@ TEST_F(ServerTest, OnlyTheAllowedClientsMayConnect) {
     EXPECT_THAT(xphost::LogTexts(),
                 Contains("TW: refused 127.0.0.2 (not in allowed_clients)\n").Times(1));
 
-    plugin.WriteSettings("server_port=" + std::to_string(plugin.port()) + "\nallowed_clients=\n");
-    plugin.Choose("Start server");
+    plugin.WriteSettings("server_port=0\nallowed_clients=\n");
+    ASSERT_NE(plugin.Start(), 0);
     EXPECT_EQ(plugin
                   .WithFrames(
                       [&] { return testhttp::Exchange(plugin.port(), request, 10s, "127.0.0.2"); })
@@ -302,8 +370,8 @@ TEST_F(ServerTest, OnlyTheAllowedClientsMayConnect) {
 
 TEST_F(ServerTest, ReadOnlyAnswersEveryWriteWithoutWritingAndSaysSoOncePerClient) {
     plugin.Choose("Stop server");
-    plugin.WriteSettings("server_port=" + std::to_string(plugin.port()) + "\nread_only=1\n");
-    plugin.Choose("Start server");
+    plugin.WriteSettings("server_port=0\nread_only=1\n");
+    ASSERT_NE(plugin.Start(), 0);
     xphost::ClearLog();
     const auto get_from = [&](const std::string& query, const std::string& from) {
         return plugin.WithFrames([&] {
@@ -333,20 +401,19 @@ TEST_F(ServerTest, ReadOnlyAnswersEveryWriteWithoutWritingAndSaysSoOncePerClient
                              "127.0.0.3 write nothing\n"));
 }
 
-class TakenPortTest : public ::testing::Test {
-  protected:
-    TakenPortTest() : plugin(testhttp::FreePort()) {}
+TEST(TakenPort, AFailedStartIsLoggedSpokenAndLeavesTheServerStopped) {
     PluginInHost plugin;
-};
-
-TEST_F(TakenPortTest, AFailedStartIsLoggedSpokenAndLeavesTheServerStopped) {
-    testhttp::PortHolder blocker(plugin.port());
+    testhttp::PortHolder blocker;
     ASSERT_TRUE(blocker.holding());
+    plugin.WriteSettings("server_port=" + std::to_string(blocker.port()) + "\n");
 
-    plugin.Choose("Start server");
+    std::thread([] {}).join();  // a runtime's own helper thread, started with the first one
+    const std::ptrdiff_t threads_before = Threads();
+    EXPECT_EQ(plugin.Start(), 0);
     EXPECT_FALSE(ServerRunning());
+    EXPECT_EQ(Threads(), threads_before) << "a thread outlived the failed start";
     EXPECT_THAT(xphost::LogText(), HasSubstr("TW: Server could not start on port " +
-                                             std::to_string(plugin.port()) + "\nTW: "))
+                                             std::to_string(blocker.port()) + "\nTW: "))
         << "followed by the reason";
     EXPECT_THAT(xphost::LogText(), Not(HasSubstr("TW: Server started")));
     EXPECT_THAT(xphost::Spoken(), Contains(StartsWith("Tarnwing server could not start")));
@@ -355,7 +422,8 @@ TEST_F(TakenPortTest, AFailedStartIsLoggedSpokenAndLeavesTheServerStopped) {
     XPluginEnable();
 
     blocker.Release();
-    plugin.Choose("Start server");
+    plugin.WriteSettings("server_port=0\n");
+    ASSERT_NE(plugin.Start(), 0);
     EXPECT_TRUE(ServerRunning());
     EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);
 }
@@ -367,10 +435,11 @@ struct FailedStartCase {
 };
 
 // The system's own reason, from the error it gave the library, in the pilot's words.
-TEST_F(TakenPortTest, AFailedStartSaysWhyAndWhatToDo) {
-    testhttp::PortHolder blocker(plugin.port());
+TEST(TakenPort, AFailedStartSaysWhyAndWhatToDo) {
+    PluginInHost plugin;
+    testhttp::PortHolder blocker;
     ASSERT_TRUE(blocker.holding());
-    const std::string port = std::to_string(plugin.port());
+    const std::string port = std::to_string(blocker.port());
     const FailedStartCase cases[] = {
         {"127.0.0.1:" + port,
          "TW: Port " + port +
@@ -388,7 +457,7 @@ TEST_F(TakenPortTest, AFailedStartSaysWhyAndWhatToDo) {
         SCOPED_TRACE(c.server_port);
         plugin.WriteSettings("server_port=" + c.server_port + "\n");
         xphost::ClearLog();
-        plugin.Choose("Start server");
+        EXPECT_EQ(plugin.Start(), 0);
         EXPECT_FALSE(ServerRunning());
         EXPECT_THAT(xphost::LogText(), HasSubstr("TW: Server could not start on port " +
                                                  c.server_port + "\n" + c.reason));

@@ -17,6 +17,7 @@
 
 #include "main_thread_hold.h"
 #include "plugin_in_host.h"
+#include "process_entries.h"
 #include "protocol/server.h"
 #include "raw_http.h"
 #include "under_wine.h"
@@ -25,23 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::StartsWith;
-
-// What the process holds, where the system shows it (Linux): open descriptors and threads. Under
-// Wine the folders would show Wine's own process.
-std::ptrdiff_t Entries(const char* folder) {
-    if (UnderWine()) {
-        return -1;
-    }
-    std::error_code failure;
-    const auto entries = std::filesystem::directory_iterator(folder, failure);
-    return failure ? -1 : std::distance(entries, std::filesystem::directory_iterator());
-}
-std::ptrdiff_t OpenDescriptors() {
-    return Entries("/proc/self/fd");
-}
-std::ptrdiff_t Threads() {
-    return Entries("/proc/self/task");
-}
 
 struct Clients {
     const char* what;
@@ -64,16 +48,13 @@ const Clients kClients[] = {
 
 class StopWithClients : public ::testing::TestWithParam<Clients> {
   protected:
-    StopWithClients() : plugin(testhttp::FreePort()) {}
-
     void SetUp() override {
         // A runtime may start a helper thread of its own with the process's first thread (the
         // thread sanitizer does): let it have done so before counting.
         std::thread([] {}).join();
         descriptors_before = OpenDescriptors();
         threads_before = Threads();
-        plugin.Choose("Start server");
-        ASSERT_TRUE(ServerRunning());
+        ASSERT_NE(plugin.Start(), 0);
         for (int i = 0; i < GetParam().connections; ++i) {
             connections.push_back(std::make_unique<testhttp::Connection>(plugin.port()));
             ASSERT_TRUE(connections.back()->connected());
@@ -99,11 +80,9 @@ class StopWithClients : public ::testing::TestWithParam<Clients> {
 TEST_P(StopWithClients, StopServerHoldsTheMainThreadBrieflyAndANewStartWorks) {
     EXPECT_LE(HeldMs([&] { plugin.Choose("Stop server"); }), MainThreadBoundMs());
     EXPECT_FALSE(ServerRunning());
-    const auto start = std::chrono::steady_clock::now();
-    plugin.Choose("Start server");
-    ASSERT_TRUE(ServerRunning());
+    EXPECT_LE(HeldMs([&] { ASSERT_NE(plugin.Start(), 0); }), RestartBoundMs())
+        << "the new start came too late";
     EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the port came free too late";
     EXPECT_TRUE(xphost::Journal().empty()) << "a half-sent write was applied";
 }
 
@@ -131,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Clients, StopWithClients, ::testing::ValuesIn(kClients)
                          });
 
 TEST(StopWithWritesWaiting, TheWaitingWritesRunOnceAndAreAnsweredNoneAfterTheStop) {
-    PluginInHost plugin(testhttp::FreePort());
-    plugin.Choose("Start server");
+    PluginInHost plugin;
+    ASSERT_NE(plugin.Start(), 0);
     constexpr int kWriters = 50;
     std::vector<std::future<testhttp::Reply>> writes;
     for (int i = 0; i < kWriters; ++i) {
@@ -164,14 +143,13 @@ TEST(StopWithWritesWaiting, TheWaitingWritesRunOnceAndAreAnsweredNoneAfterTheSto
 }
 
 TEST(StopAndStart, TwentyCyclesWithSlowClientsLeaveNoDescriptorBehind) {
-    PluginInHost plugin(testhttp::FreePort());
+    PluginInHost plugin;
     const std::ptrdiff_t before = OpenDescriptors();
     if (before < 0) {
         GTEST_SKIP() << "this system does not show a process's descriptors";
     }
     for (int cycle = 0; cycle < 20; ++cycle) {
-        plugin.Choose("Start server");
-        ASSERT_TRUE(ServerRunning());
+        ASSERT_NE(plugin.Start(), 0);
         std::vector<std::unique_ptr<testhttp::Connection>> slow;
         for (int i = 0; i < 60; ++i) {
             slow.push_back(std::make_unique<testhttp::Connection>(plugin.port()));

@@ -41,22 +41,21 @@ TEST(Lifecycle, StartDescribesThePluginAndBuildsItsMenu) {
 }
 
 TEST(Lifecycle, DisableStopsTheServerAndEnableLeavesItStopped) {
-    PluginInHost plugin(testhttp::FreePort());
-    plugin.Choose("Start server");
-    ASSERT_TRUE(ServerRunning());
+    PluginInHost plugin;
+    ASSERT_NE(plugin.Start(), 0);
     XPluginDisable();
     EXPECT_FALSE(ServerRunning());
     FinishStopping();
     EXPECT_FALSE(testhttp::Get(plugin.port(), "/").connected);
     EXPECT_EQ(XPluginEnable(), 1);
     EXPECT_FALSE(ServerRunning());
-    plugin.Choose("Start server");
+    ASSERT_NE(plugin.Start(), 0);
     EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);
 }
 
 TEST(Lifecycle, StopWhileRunningStopsTheServerFirst) {
-    PluginInHost plugin(testhttp::FreePort());
-    plugin.Choose("Start server");
+    PluginInHost plugin;
+    ASSERT_NE(plugin.Start(), 0);
     XPluginStop();
     EXPECT_FALSE(ServerRunning());
     EXPECT_EQ(xphost::FlightLoopCount(), 0);
@@ -64,7 +63,7 @@ TEST(Lifecycle, StopWhileRunningStopsTheServerFirst) {
 }
 
 TEST(Lifecycle, MessagesChangeNothing) {
-    PluginInHost plugin(testhttp::FreePort());
+    PluginInHost plugin;
     xphost::ClearLog();
     XPluginReceiveMessage(1, 101, nullptr);
     XPluginReceiveMessage(0, 0x7fffffff, &plugin);

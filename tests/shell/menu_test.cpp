@@ -61,8 +61,6 @@ std::string FileText(const std::string& path) {
 
 class MenuTest : public ::testing::Test {
   protected:
-    MenuTest() : plugin(testhttp::FreePort()) {}
-
     // Every menu call the plugin made was one X-Plane carries out (no unknown menu or index).
     void TearDown() override {
         XPluginDisable();
@@ -77,7 +75,7 @@ class MenuTest : public ::testing::Test {
 
 TEST_F(MenuTest, ShowsWhichOfStartAndStopCanBeChosenAndTheAddressesWhileRunning) {
     EXPECT_EQ(Shown(), StoppedMenu(MenuCheck::Unchecked));
-    plugin.Choose("Start server");
+    ASSERT_NE(plugin.Start(), 0);
     ASSERT_TRUE(ServerRunning());
     EXPECT_EQ(Shown(), RunningMenu(MenuCheck::Unchecked, plugin.port()));
     EXPECT_EQ(xphost::ChooseMenuItem({"Tarnwing Server", "Start server"}),
@@ -91,7 +89,7 @@ TEST_F(MenuTest, ShowsWhichOfStartAndStopCanBeChosenAndTheAddressesWhileRunning)
 
 TEST_F(MenuTest, TheAddressLinesGoToTheLogOnceAtStart) {
     xphost::ClearLog();
-    plugin.Choose("Start server");
+    ASSERT_NE(plugin.Start(), 0);
     for (const std::string& line : AddressLines(LocalAddresses(), PortSockets(plugin.port()))) {
         EXPECT_THAT(xphost::LogTexts(), Contains("TW: " + line + "\n"));
     }
@@ -99,7 +97,7 @@ TEST_F(MenuTest, TheAddressLinesGoToTheLogOnceAtStart) {
 }
 
 TEST_F(MenuTest, TheLastItemTellsWhetherAnAppHasMadeARequest) {
-    plugin.Choose("Start server");
+    ASSERT_NE(plugin.Start(), 0);
     ASSERT_FALSE(Shown().empty());
     EXPECT_EQ(Shown().back(), Item("No app has connected yet", false));
     xphost::ClearLog();
@@ -119,34 +117,32 @@ TEST_F(MenuTest, TheLastItemTellsWhetherAnAppHasMadeARequest) {
     EXPECT_THAT(xphost::LogTexts(), Contains("TW: first request from 127.0.0.1\n").Times(1));
 
     plugin.Choose("Stop server");
-    plugin.Choose("Start server");
+    ASSERT_NE(plugin.Start(), 0);
     EXPECT_EQ(Shown().back(), Item("No app has connected yet", false)) << "each start anew";
 }
 
 TEST_F(MenuTest, StartWithXPlaneIsSavedChecksTheItemAndStartsTheServer) {
-    plugin.WriteSettings("# mine\r\nserver_port=" + std::to_string(plugin.port()) + "\r\n");
-    plugin.Choose("Start with X-Plane");
-    EXPECT_EQ(FileText(Ini()),
-              "# mine\r\nserver_port=" + std::to_string(plugin.port()) + "\r\nautostart=1\r\n");
-    EXPECT_TRUE(ServerRunning()) << "turning it on starts the server now";
+    plugin.WriteSettings("# mine\r\nserver_port=0\r\n");
+    EXPECT_NE(plugin.Start("Start with X-Plane"), 0) << "turning it on starts the server now";
+    EXPECT_EQ(FileText(Ini()), "# mine\r\nserver_port=0\r\nautostart=1\r\n");
+    EXPECT_TRUE(ServerRunning());
     EXPECT_EQ(Shown(), RunningMenu(MenuCheck::Checked, plugin.port()));
 
     plugin.Choose("Start with X-Plane");
-    EXPECT_EQ(FileText(Ini()),
-              "# mine\r\nserver_port=" + std::to_string(plugin.port()) + "\r\nautostart=0\r\n");
+    EXPECT_EQ(FileText(Ini()), "# mine\r\nserver_port=0\r\nautostart=0\r\n");
     EXPECT_TRUE(ServerRunning()) << "turning it off leaves the running server alone";
     EXPECT_EQ(Shown(), RunningMenu(MenuCheck::Unchecked, plugin.port()));
 }
 
 TEST_F(MenuTest, WithStartWithXPlaneOnEnablingStartsTheServerAsTheMenuWould) {
-    plugin.WriteSettings("server_port=" + std::to_string(plugin.port()) + "\nautostart=1\n");
+    plugin.WriteSettings("server_port=0\nautostart=1\n");
     XPluginDisable();
     xphost::ClearLog();
     XPluginEnable();
     ASSERT_TRUE(ServerRunning());
+    ASSERT_NE(plugin.AwaitStart(0), 0);
     EXPECT_EQ(Shown(), RunningMenu(MenuCheck::Checked, plugin.port()));
-    EXPECT_THAT(xphost::LogText(), HasSubstr("TW: autostart: on\nTW: Starting server on port " +
-                                             std::to_string(plugin.port()) + "\n"));
+    EXPECT_THAT(xphost::LogText(), HasSubstr("TW: autostart: on\nTW: Starting server on port 0\n"));
     EXPECT_THAT(xphost::Spoken(), Contains("Tarnwing server starting..."));
     EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);
 
@@ -156,7 +152,7 @@ TEST_F(MenuTest, WithStartWithXPlaneOnEnablingStartsTheServerAsTheMenuWould) {
 }
 
 TEST_F(MenuTest, AStartWithXPlaneThatCannotBeSavedChangesNothing) {
-    const std::string before = "server_port=" + std::to_string(plugin.port()) + "\n";
+    const std::string before = "server_port=0\n";
     plugin.WriteSettings(before);
     std::filesystem::create_directory(Ini() + ".new");
     plugin.Choose("Start with X-Plane");

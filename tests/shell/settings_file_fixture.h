@@ -13,8 +13,6 @@
 
 class SettingsFileTest : public ::testing::Test {
   protected:
-    SettingsFileTest() : plugin(1234) {}
-
     void SetUp() override { xphost::ClearLog(); }
 
     std::string IniPath() const { return plugin.logged_ini_path(); }

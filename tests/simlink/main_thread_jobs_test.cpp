@@ -16,6 +16,8 @@ using namespace std::chrono_literals;
 // The test thread plays the simulator's main thread (the shared test main marks it).
 class MainThreadJobsTest : public ::testing::Test {
   protected:
+    MainThreadJobsTest() { jobs.Open(); }
+
     // Runs frames on the test thread until `done` is ready.
     template <typename T>
     void RunFramesUntil(std::future<T>& done) {
@@ -65,6 +67,7 @@ TEST_F(MainThreadJobsTest, TheJobsOfOneFrameShareOneStepAfterThemAndWaitForIt) {
 
 TEST(MainThreadJobs, AFailingStepAfterTheJobsStillReleasesTheirWorkers) {
     MainThreadJobs jobs([] { throw std::runtime_error("refresh failed"); });
+    jobs.Open();
     std::atomic<bool> queued{false};
     auto worker = std::async(std::launch::async, [&] {
         queued = true;

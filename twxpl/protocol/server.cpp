@@ -3,22 +3,26 @@
 #include <civetweb.h>
 
 #include <atomic>
-#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "XPLMUtilities.h"
 #include "protocol/library_messages.h"
+#include "protocol/library_stop.h"
 #include "protocol/request_entry.h"
 #include "protocol/start_failure.h"
 #include "settings/client_ranges.h"
 #include "simlink/main_thread_jobs.h"
 #include "simlink/snapshot_exchange.h"
 #include "support/log.h"
+#include "support/thread_priority.h"
 
 namespace {
 
@@ -26,56 +30,36 @@ namespace {
 // does one that does not read its reply.
 constexpr char kRequestTimeoutMs[] = "3000";
 
-// Replies already on their way when a stop begins may finish for this long before the library
-// closes their connections; a quitting simulator does not wait for them.
-constexpr auto kReplyGrace = std::chrono::milliseconds(500);
-
-// The library's stop, on a thread of its own. The requests of the stopped start may use its
-// serving state until the library has stopped.
-class Stopping {
-  public:
-    // Takes the state over once the thread has started; leaves it where it was when no thread
-    // could be started (std::system_error).
-    Stopping(mg_context* ctx, std::unique_ptr<ServingState>& state) : state_(std::move(state)) {
-        try {
-            thread_ = std::thread([this, ctx] { Stop(ctx); });
-        } catch (...) {
-            state = std::move(state_);
-            throw;
-        }
-    }
-    ~Stopping() {
-        hurry_ = true;
-        thread_.join();
-    }
-    Stopping(const Stopping&) = delete;
-    Stopping& operator=(const Stopping&) = delete;
-
-    bool Done() const { return done_; }
-
-  private:
-    void Stop(mg_context* ctx) {
-        const auto deadline = std::chrono::steady_clock::now() + kReplyGrace;
-        while (state_->requests_inside > 0 && !hurry_ &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        mg_stop(ctx);
-        done_ = true;
-    }
-
-    std::unique_ptr<ServingState> state_;
-    std::atomic<bool> hurry_{false};
-    std::atomic<bool> done_{false};
-    std::thread thread_;
+// A start asked for while a stop had not ended yet: made once it has.
+struct WaitingStart {
+    Settings settings;
+    std::function<void()> after_start;
 };
 
 mg_context* ctx = nullptr;
 mg_callbacks callbacks;
 std::unique_ptr<ServingState> serving;  // while running
-std::unique_ptr<Stopping> stopping;     // from a stop until it has ended
 std::atomic<bool> server_started{false};
 std::vector<int> listening_ports;  // while running
+// The last stop, kept from its beginning until the next stop or the plugin's stop: by then it has
+// long ended, so that ending its thread holds no one.
+std::optional<LibraryStop> last_stop;
+bool last_stop_logged = false;
+std::optional<WaitingStart> waiting_start;
+
+// Every thread the library starts runs below the simulator's main thread.
+void* LowerLibraryThread(const mg_context*, int) {
+    LowerThisThreadPriority();
+    return nullptr;
+}
+
+// "TW: Server stopped", once a stop, on the main thread, as soon as it sees the stop ended.
+void LogEndedStop() {
+    if (last_stop && last_stop->Done() && !last_stop_logged) {
+        last_stop_logged = true;
+        Log("TW: Server stopped\n");
+    }
+}
 
 // The ports the library really listens on, logged: the settings may name "0" (any free port).
 // In the order of the setting's entries.
@@ -93,13 +77,9 @@ std::vector<int> ReadListeningPorts() {
     return listening;
 }
 
-}  // namespace
-
-void StartServer(const Settings& settings) {
-    if (server_started) {
-        return;
-    }
-    FinishStopping();
+// The start itself, once no stop is under way.
+void StartNow(const Settings& settings) {
+    LogEndedStop();
     Log("TW: Starting server on port %s\n", settings.server_port.c_str());
     XPLMGetVersions(&MainThreadSnapshot().x_version, nullptr, nullptr);
     RefreshAndPublish();
@@ -107,6 +87,7 @@ void StartServer(const Settings& settings) {
     std::memset(&callbacks, 0, sizeof callbacks);
     callbacks.begin_request = begin_request_handler;
     callbacks.log_message = library_log_message;
+    callbacks.init_thread = LowerLibraryThread;
     const std::string access_control = AccessControlList(settings.allowed_clients);
     std::vector<const char*> options = {"listening_ports", state->settings.server_port.c_str(),
                                         "request_timeout_ms", kRequestTimeoutMs};
@@ -117,11 +98,16 @@ void StartServer(const Settings& settings) {
     mg_init_data init{&callbacks, state.get(), options.data()};
     char error_text[256] = "";
     mg_error_data error{nullptr, error_text, sizeof error_text};
-    MainThreadWork().Open();
     StartMessages start_messages;
-    ctx = mg_start2(&init, &error);
+    try {
+        MainThreadWork().Open();
+        ctx = mg_start2(&init, &error);
+    } catch (const std::system_error& failure) {
+        std::snprintf(error_text, sizeof error_text, "%s", failure.what());
+    }
     if (ctx == nullptr) {
         MainThreadWork().Close();
+        MainThreadWork().TakeReleaseThread().reset();  // idle: ends at once
         const StartFailure failure = ExplainStartFailure(start_messages.Messages(), error_text);
         Log("TW: Server could not start on port %s\n", settings.server_port.c_str());
         Log("TW: %s\n", failure.reason.c_str());
@@ -135,42 +121,87 @@ void StartServer(const Settings& settings) {
     Log("TW: Server started\n");
 }
 
+}  // namespace
+
+void StartServer(const Settings& settings, std::function<void()> after_start) {
+    if (ServerRunning()) {
+        return;
+    }
+    if (last_stop && !last_stop->Done()) {
+        last_stop->Hurry();
+        waiting_start = WaitingStart{settings, std::move(after_start)};
+        return;
+    }
+    StartNow(settings);
+    if (after_start) {
+        after_start();
+    }
+}
+
 void StopServer() {
+    waiting_start.reset();
     if (!server_started) {
         return;
     }
+    server_started = false;
     serving->accepting = false;
     listening_ports.clear();
     MainThreadWork().Close();
-    MainThreadWork().RunPending();
-    server_started = false;
     try {
-        stopping = std::make_unique<Stopping>(ctx, serving);
-    } catch (const std::system_error& failure) {
-        // No thread for the stop: the library stops here, holding the main thread, rather than
-        // being left running.
-        Log("TW: stopping the server on the main thread: %s\n", failure.what());
-        mg_stop(ctx);
-        serving.reset();
-        Log("TW: Server stopped\n");
+        MainThreadWork().RunPending();
+    } catch (const std::exception& failure) {
+        Log("TW: refresh after the last writes failed: %s\n", failure.what());
     }
+    // Whatever fails from here on, the library is stopped before this returns or on the stop's
+    // thread: never left running into the plugin's unloading.
+    last_stop.reset();
+    last_stop_logged = false;
+    last_stop.emplace(ctx, std::move(serving), MainThreadWork().TakeReleaseThread());
+    ctx = nullptr;
+    try {
+        last_stop->Begin();
+    } catch (const std::exception& failure) {
+        Log("TW: stopping the server on the main thread: %s\n", failure.what());
+        last_stop->StopHere();
+    } catch (...) {
+        Log("TW: stopping the server on the main thread\n");
+        last_stop->StopHere();
+    }
+    LogEndedStop();
+}
+
+void ServerFrame() {
+    if (server_started) {
+        MainThreadWork().RunPending();
+    }
+    LogEndedStop();
+    if (waiting_start && last_stop->Done()) {
+        WaitingStart start = std::move(*waiting_start);
+        waiting_start.reset();
+        StartNow(start.settings);
+        if (start.after_start) {
+            start.after_start();
+        }
+    }
+}
+
+void NoteEndedStop() {
+    LogEndedStop();
 }
 
 void FinishStopping() {
-    if (stopping) {
-        stopping.reset();
-        Log("TW: Server stopped\n");
-    }
-}
-
-void FinishStoppingIfDone() {
-    if (stopping && stopping->Done()) {
-        FinishStopping();
+    waiting_start.reset();
+    if (last_stop) {
+        last_stop.reset();  // hurries the stop and waits for its end
+        if (!last_stop_logged) {
+            last_stop_logged = true;
+            Log("TW: Server stopped\n");
+        }
     }
 }
 
 bool ServerRunning() {
-    return server_started;
+    return server_started || waiting_start;
 }
 
 std::vector<int> ListeningPorts() {

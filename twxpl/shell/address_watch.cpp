@@ -10,6 +10,7 @@
 #include "shell/address_lines.h"
 #include "support/log.h"
 #include "support/network_addresses.h"
+#include "support/thread_priority.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void AddressWatch::Start(std::vector<ListeningEntry> listening, std::vector<std:
     try {
         Watch& running = *watch;
         watch->thread = std::thread([&running] {
+            LowerThisThreadPriority();
             try {
                 Run(running);
             } catch (...) {

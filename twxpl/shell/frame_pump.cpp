@@ -5,7 +5,6 @@
 #include "XPLMProcessing.h"
 #include "protocol/server.h"
 #include "shell/server_control.h"
-#include "simlink/main_thread_jobs.h"
 #include "support/log.h"
 
 namespace {
@@ -17,10 +16,7 @@ bool registered = false;
 
 float Frame(float, float, int, void*) {
     try {
-        if (ServerRunning()) {
-            MainThreadWork().RunPending();
-        }
-        FinishStoppingIfDone();
+        ServerFrame();
         RefreshServerMenu();
         FlushLog(kLogLinesPerFrame);
     } catch (const std::exception& failure) {

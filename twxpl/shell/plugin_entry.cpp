@@ -62,6 +62,7 @@ PLUGIN_API void XPluginStop(void) {
 
 PLUGIN_API int XPluginEnable(void) {
     Guarded("XPluginEnable", [] {
+        NoteEndedStop();
         StartFramePump();
         EnableServerControl();
     });

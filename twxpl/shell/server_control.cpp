@@ -59,9 +59,9 @@ void LogLines(const std::vector<std::string>& lines) {
     }
 }
 
-// The addresses go to the log, and stay in the menu while the server runs, following the network.
-void StartWithCurrentSettings() {
-    StartServer(current_settings);
+// Once the server listens: the addresses go to the log, and stay in the menu while the server
+// runs, following the network.
+void ShowStart() {
     address_lines.clear();
     if (ServerRunning()) {
         const std::vector<ListeningEntry> sockets = ListeningSockets();
@@ -71,6 +71,13 @@ void StartWithCurrentSettings() {
         connection_shown = AppRequests::Clock::now();
         connection_text = ConnectionItemText(std::nullopt, connection_shown);
     }
+    ShowState();
+}
+
+// The start may follow a stop still under way, at a later frame.
+void StartWithCurrentSettings() {
+    address_lines.clear();
+    StartServer(current_settings, ShowStart);
     ShowState();
 }
 

@@ -9,51 +9,59 @@
 MainThreadJobs::MainThreadJobs(Job after_jobs) : after_jobs_(std::move(after_jobs)) {}
 
 void MainThreadJobs::Run(Job job, std::chrono::milliseconds wait) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!open_) {
-        throw MainThreadBusy("the server is stopping");
-    }
     if (OnMainThread()) {
-        lock.unlock();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!open_) {
+                throw MainThreadBusy("the server is stopping");
+            }
+        }
         job();
         after_jobs_();
         return;
     }
+    // Made before the lock is taken: the main thread takes it each frame, and a worker that the
+    // system stops while holding it keeps the main thread waiting, so it is held only briefly.
     auto entry = std::make_shared<Entry>();
     entry->job = std::move(job);
-    waiting_.push_back(entry);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!open_) {
+            throw MainThreadBusy("the server is stopping");
+        }
+        waiting_.push_back(entry);
+    }
     // The main thread takes the job without waking this thread: the first wait ends at the
     // deadline, or at the release.
-    const bool taken =
-        entry->changed.wait_for(lock, wait, [&] { return entry->state != State::Waiting; });
-    if (!taken) {
-        // Withdrawn under the lock: the main thread will skip it, so it never runs late.
-        entry->state = State::Withdrawn;
-        throw MainThreadBusy("the simulator did not take the write in time");
+    const auto released = [&] { return entry->state == State::Done; };
+    std::unique_lock<std::mutex> lock(entry->mutex);
+    if (!entry->done.wait_for(lock, wait, released)) {
+        State waiting = State::Waiting;
+        if (entry->state.compare_exchange_strong(waiting, State::Withdrawn)) {
+            // The main thread skips a withdrawn job, so it never runs late.
+            throw MainThreadBusy("the simulator did not take the write in time");
+        }
+        entry->done.wait(lock, released);  // taken just in time: it runs at this frame
     }
-    entry->changed.wait(lock, [&] { return entry->state == State::Done; });
-    const std::shared_ptr<Entry> next = std::move(entry->wakes_next);
     lock.unlock();
-    if (next) {
-        next->changed.notify_one();
-    }
     if (entry->failure) {
         std::rethrow_exception(entry->failure);
     }
 }
 
 void MainThreadJobs::RunPending() {
-    std::vector<std::shared_ptr<Entry>> batch;
+    std::deque<std::shared_ptr<Entry>> taken;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        batch.reserve(waiting_.size());
-        for (std::shared_ptr<Entry>& entry : waiting_) {
-            if (entry->state == State::Waiting) {
-                entry->state = State::Running;
-                batch.push_back(std::move(entry));
-            }
+        taken.swap(waiting_);
+    }
+    std::vector<std::shared_ptr<Entry>> batch;
+    batch.reserve(taken.size());
+    for (std::shared_ptr<Entry>& entry : taken) {
+        State waiting = State::Waiting;
+        if (entry->state.compare_exchange_strong(waiting, State::Running)) {
+            batch.push_back(std::move(entry));
         }
-        waiting_.clear();
     }
     for (const std::shared_ptr<Entry>& entry : batch) {
         try {
@@ -71,21 +79,33 @@ void MainThreadJobs::RunPending() {
         after_jobs_failure = std::current_exception();
     }
     if (!batch.empty()) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (std::size_t i = 0; i < batch.size(); ++i) {
-                batch[i]->state = State::Done;
-                if (i + 1 < batch.size()) {
-                    batch[i]->wakes_next = batch[i + 1];
+        Job release = [batch = std::move(batch)] {
+            for (const std::shared_ptr<Entry>& entry : batch) {
+                {
+                    std::lock_guard<std::mutex> lock(entry->mutex);
+                    entry->state = State::Done;
                 }
+                // Without the lock held, so that the woken worker does not wait for it.
+                entry->done.notify_one();
             }
+        };
+        if (release_) {
+            release_->Hand(std::move(release));
+        } else {
+            release();
         }
-        // After the lock is released, so that the woken worker does not wait for it.
-        batch.front()->changed.notify_one();
     }
     if (after_jobs_failure) {
         std::rethrow_exception(after_jobs_failure);
     }
+}
+
+void MainThreadJobs::Open() {
+    if (!release_) {
+        release_ = std::make_unique<ReleaseThread>();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
 }
 
 void MainThreadJobs::Close() {
@@ -93,9 +113,8 @@ void MainThreadJobs::Close() {
     open_ = false;
 }
 
-void MainThreadJobs::Open() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_ = true;
+std::unique_ptr<ReleaseThread> MainThreadJobs::TakeReleaseThread() {
+    return std::move(release_);
 }
 
 MainThreadJobs& MainThreadWork() {

@@ -1,0 +1,5 @@
+#include "thread_preemptions.h"
+
+std::optional<std::uint64_t> ThreadPreemptions() {
+    return std::nullopt;
+}
