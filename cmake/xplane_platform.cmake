@@ -62,9 +62,13 @@ function(twxpl_platform_plugin target)
     # it to a newer glibc (std::random_device's arc4random needs 2.36). The unwinder stays the
     # system's libgcc_s: GCC 12's static one needs glibc 2.35 (_dl_find_object). A sanitized
     # build keeps the shared runtime: the sanitizers watch one runtime, not a second one that is
-    # unloaded with the plugin (its allocations would show as leaks).
+    # unloaded with the plugin (its allocations would show as leaks). Zig (cmake/zig-linux.cmake)
+    # always links its libc++ and unwinder into the file.
     if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-      target_link_options(${target} PRIVATE -static-libstdc++ -Wl,--gc-sections)
+      if(NOT TWXPL_ZIG_TARGET)
+        target_link_options(${target} PRIVATE -static-libstdc++)
+      endif()
+      target_link_options(${target} PRIVATE -Wl,--gc-sections)
     endif()
   endif()
 endfunction()
