@@ -97,5 +97,8 @@ if(WIN32)
 else()
   # The Date header of the library's own error replies is formatted by several workers at once:
   # gmtime_r instead of gmtime's one shared result. (Windows' gmtime keeps a result per thread.)
-  target_compile_definitions(civetweb PRIVATE REENTRANT_TIME)
+  # _GNU_SOURCE, which civetweb.c defines for itself, from the start: the forced include above
+  # reads system headers first, and without it glibc's pthread.h hides pthread_setname_np (an
+  # error for clang 16, which the Zig builds use).
+  target_compile_definitions(civetweb PRIVATE REENTRANT_TIME _GNU_SOURCE)
 endif()

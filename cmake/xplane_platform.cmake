@@ -26,8 +26,15 @@ endif()
 if(APPLE)
   set(TWXPL_PLATFORM_DEFINITIONS APL=1 IBM=0 LIN=0)
   set(TWXPL_PLUGIN_FILE_NAME mac)
-  # X-Plane runs natively on both kinds of Mac; every target after this point is universal.
-  set(CMAKE_OSX_ARCHITECTURES "x86_64;arm64")
+  # X-Plane runs natively on both kinds of Mac: a build on a Mac makes every target universal. The
+  # cross build from Linux (cmake/zig-macos.cmake) builds one architecture per build folder.
+  if(NOT CMAKE_OSX_ARCHITECTURES)
+    set(CMAKE_OSX_ARCHITECTURES "x86_64;arm64")
+  endif()
+  # The oldest macOS the plugin loads on: the oldest the Zig build can target.
+  if(NOT CMAKE_OSX_DEPLOYMENT_TARGET)
+    set(CMAKE_OSX_DEPLOYMENT_TARGET 11.0)
+  endif()
 elseif(WIN32)
   set(TWXPL_PLATFORM_DEFINITIONS APL=0 IBM=1 LIN=0)
   set(TWXPL_PLUGIN_FILE_NAME win)
@@ -46,6 +53,17 @@ function(twxpl_platform_plugin target)
       message(FATAL_ERROR "TWXPL_XPLANE_SDK: no Libraries/Mac/XPLM.framework")
     endif()
     target_link_libraries(${target} PRIVATE ${framework})
+    # Only the five entry points leave the file, and nothing unused goes in: CivetWeb's functions
+    # are visible by default and would otherwise all be exported.
+    set(exported_symbols ${PROJECT_SOURCE_DIR}/twxpl/exported_symbols_list.txt)
+    set_target_properties(${target} PROPERTIES LINK_DEPENDS ${exported_symbols})
+    target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${exported_symbols}"
+                        "LINKER:-dead_strip")
+    # Cross-built with Zig, the C++ runtime and the system's library come from Zig.
+    if(TWXPL_ZIG_TARGET)
+      include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/zig_macos_runtime.cmake)
+      target_link_libraries(${target} PRIVATE ${TWXPL_ZIG_MACOS_RUNTIME})
+    endif()
   elseif(WIN32)
     set(import_library ${TWXPL_XPLANE_SDK}/Libraries/Win/XPLM_64.lib)
     if(NOT EXISTS ${import_library})
@@ -62,9 +80,16 @@ function(twxpl_platform_plugin target)
     # it to a newer glibc (std::random_device's arc4random needs 2.36). The unwinder stays the
     # system's libgcc_s: GCC 12's static one needs glibc 2.35 (_dl_find_object). A sanitized
     # build keeps the shared runtime: the sanitizers watch one runtime, not a second one that is
-    # unloaded with the plugin (its allocations would show as leaks).
+    # unloaded with the plugin (its allocations would show as leaks). Zig (cmake/zig-linux.cmake)
+    # always links its libc++ and unwinder into the file.
     if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-      target_link_options(${target} PRIVATE -static-libstdc++ -Wl,--gc-sections)
+      if(NOT TWXPL_ZIG_TARGET)
+        target_link_options(${target} PRIVATE -static-libstdc++)
+      endif()
+      target_link_options(${target} PRIVATE -Wl,--gc-sections)
+    endif()
+    if(TWXPL_ZIG_TARGET)
+      target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/zig/finalize_at_unload.c)
     endif()
   endif()
 endfunction()

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# The package as a pilot downloads it: unpacked, it is the plugin folder for both systems and
+# The package as a pilot downloads it: unpacked, it is the plugin folder for the three systems and
 # nothing else, with the settings and README of the sources and each plugin file without its
 # debugging information; lin.xpl loads in twxpl-sim and win.xpl in twxpl-sim.exe under Wine,
 # each straight from the unpacked folder, and each answers a signed reply and stops as X-Plane
-# stops it at exit.
+# stops it at exit; mac.xpl, which nothing here can run, passes the check of the file
+# (check_mac_plugin.py) against the SDK's XPLM.framework.
 #
 # usage: check_package.sh ZIP BUILD_DIR WINDOWS_BUILD_DIR
 #   twxpl-sim comes from the Linux build; twxpl-sim.exe, its XPLM_64.dll, Wine and the Wine prefix
-#   from the Windows one.
+#   from the Windows one. The SDK folder is found by scripts/xplane-sdk.
 set -euo pipefail
 archive=$1
 build=$(cd "$2" && pwd)
 windows_build=$(cd "$3" && pwd)
 sources=$(cd "$(dirname "$0")/../.." && pwd)
+sdk=$("$sources/scripts/xplane-sdk" Libraries/Mac/XPLM.framework)
 # shellcheck source-path=SCRIPTDIR source=sim_session.sh
 source "$(dirname "$0")/sim_session.sh"
 
@@ -23,6 +25,7 @@ python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.arg
 expected_entries="Tarnwing
 Tarnwing/64
 Tarnwing/64/lin.xpl
+Tarnwing/64/mac.xpl
 Tarnwing/64/win.xpl
 Tarnwing/README.txt
 Tarnwing/twxpl.ini"
@@ -39,6 +42,15 @@ for plugin in "lin.xpl objdump" "win.xpl $windows_objdump"; do
     sections=$("$objdump" -h "$folder/64/$file") || fail "$objdump cannot read $file"
     ! grep -q '\.debug' <<<"$sections" || fail "$file keeps its debugging information"
 done
+# Both slices: no DWARF sections, and no debug map (symbols of type "-") naming object files.
+llvm-objdump -h --arch=all "$folder/64/mac.xpl" >"$WORK/mac-sections" ||
+    fail "llvm-objdump cannot read mac.xpl"
+! grep -q '__debug_' "$WORK/mac-sections" || fail "mac.xpl keeps DWARF sections"
+! llvm-nm -a --arch=all "$folder/64/mac.xpl" | grep -q ' - ' || fail "mac.xpl keeps a debug map"
+
+echo "== mac.xpl as a file"
+python3 "$sources/tests/install/check_mac_plugin.py" "$folder/64/mac.xpl" "$sdk" ||
+    fail "mac.xpl fails its check"
 
 echo "== lin.xpl in twxpl-sim"
 SIM=$build/twxpl-sim
@@ -62,5 +74,5 @@ sim_path() {
 start_sim "$folder/64/win.xpl" --still
 expect_signed_testconn
 stop_sim
-echo "PASS: the package holds both plugins without debugging information; each loads and signs" \
-    "its replies"
+echo "PASS: the package holds the three plugins without debugging information; lin.xpl and" \
+    "win.xpl load and sign their replies, mac.xpl passes its check"

@@ -1,8 +1,10 @@
 // printf-style formatting and number reading with "." as the decimal point whatever locale the
 // process runs in: the apps expect it, and another plugin in the simulator may set a locale with a
 // decimal comma. The C library follows the process's locale, and on Windows it cannot be switched
-// for one thread only, so floating-point numbers are written and read with std::to_chars and
-// std::from_chars, which are defined on the "C" locale. Any thread.
+// for one thread only, so floating-point numbers are written with std::to_chars, which is defined
+// on the "C" locale, and read with std::from_chars or, where the C++ library lacks it for floating
+// point, with strtod_l in a "C" locale (classic_parse_*.cpp, one of them chosen by the build). Any
+// thread.
 #pragma once
 
 #include <cstdarg>
