@@ -11,6 +11,7 @@
 #include "protocol/signature.h"
 #include "settings/settings.h"
 #include "simlink/datarefs.h"
+#include "simlink/main_thread_jobs.h"
 #include "simlink/snapshot_exchange.h"
 #include "support/main_thread.h"
 #include "xplm/host_control.h"
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     MarkMainThread();
     BindDatarefs();
     RefreshAndPublish();
+    MainThreadWork().Open();  // as a running server has it: writes are taken
     return 0;
 }
 
