@@ -16,17 +16,30 @@
 #include "support/log.h"
 #include "support/text.h"
 
-namespace {
+namespace {}  // namespace
 
 // Each worker keeps the last read body it signed: until the main thread publishes again, the same
 // query is answered with the same bytes. The library's workers are new threads at every start, so
 // nothing kept here outlives the settings it was signed with.
-struct CachedBody {
+struct WorkerCache {
     std::uint64_t generation = 0;
     std::string query;
     std::string body;
 };
-thread_local CachedBody last_read_body;
+
+WorkerCache* NewWorkerCache() noexcept {
+    try {
+        return new WorkerCache;
+    } catch (...) {
+        return nullptr;  // the worker then signs every read afresh
+    }
+}
+
+void DeleteWorkerCache(WorkerCache* cache) noexcept {
+    delete cache;
+}
+
+namespace {
 
 void Send(mg_connection* conn, const std::string& reply) {
     mg_write(conn, reply.data(), reply.size());
@@ -42,14 +55,14 @@ void SendQuietly(mg_connection* conn, const ReplyKind& kind, const char* text,
 }
 
 std::string SignedBody(const std::string& method, const std::string& query,
-                       const Publication& current, const Settings& settings,
-                       WritePermission writes) {
+                       const Publication& current, const Settings& settings, WritePermission writes,
+                       WorkerCache* cache) {
     const std::string record = get_response(method, query, current.snapshot, settings, writes);
     const std::string body =
         ssprintf("%s;%s;ok;%s", method.c_str(), record.c_str(),
                  get_validated_hash(method, record, settings.signature_secret).c_str());
-    if (IsReadOnlyMethod(method)) {
-        last_read_body = {current.generation, query, body};
+    if (cache != nullptr && IsReadOnlyMethod(method)) {
+        *cache = {current.generation, query, body};
     }
     return body;
 }
@@ -73,8 +86,9 @@ void Answer(mg_connection* conn, const mg_request_info& request, ServingState& s
         return;
     }
     const std::string query = request.query_string;
-    if (last_read_body.generation == PublishedGeneration() && last_read_body.query == query) {
-        Send(conn, FramedReply(kSignedReply, last_read_body.body, body_sent));
+    WorkerCache* cache = static_cast<WorkerCache*>(mg_get_thread_pointer(conn));
+    if (cache != nullptr && cache->generation == PublishedGeneration() && cache->query == query) {
+        Send(conn, FramedReply(kSignedReply, cache->body, body_sent));
         return;
     }
     const std::string method = get_query_method(query);
@@ -85,9 +99,10 @@ void Answer(mg_connection* conn, const mg_request_info& request, ServingState& s
     }
     const WritePermission writes =
         head || state.settings.read_only ? WritePermission::Refused : WritePermission::Allowed;
-    Send(conn, FramedReply(kSignedReply,
-                           SignedBody(method, query, LatestPublication(), state.settings, writes),
-                           body_sent));
+    Send(conn,
+         FramedReply(kSignedReply,
+                     SignedBody(method, query, LatestPublication(), state.settings, writes, cache),
+                     body_sent));
 }
 
 // Counts the requests inside the plugin, so that a stop lets their replies leave first.

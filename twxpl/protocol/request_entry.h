@@ -25,5 +25,13 @@ class ServingState {
     AddressesSeen refused;         // clients the access list turned away
 };
 
+// What a worker of the library keeps between its requests, made as the library starts the thread
+// and freed as it ends it: a thread_local with a destructor is unsafe there, since MinGW's runtime
+// frees its storage before running the destructor when a thread the C++ runtime did not start ends.
+// Any thread; a null cache when there is no memory for one.
+struct WorkerCache;
+WorkerCache* NewWorkerCache() noexcept;
+void DeleteWorkerCache(WorkerCache* cache) noexcept;
+
 // HTTP worker thread. Answers the request and returns 1 (answered): the library adds nothing.
 int begin_request_handler(mg_connection* conn);

@@ -47,10 +47,17 @@ std::optional<LibraryStop> last_stop;
 bool last_stop_logged = false;
 std::optional<WaitingStart> waiting_start;
 
-// Every thread the library starts runs below the simulator's main thread.
-void* LowerLibraryThread(const mg_context*, int) {
+// Every thread the library starts runs below the simulator's main thread; each worker has a cache
+// of its own, which the library hands to the requests it serves.
+constexpr int kLibraryWorkerThread = 1;
+
+void* StartLibraryThread(const mg_context*, int thread_type) {
     LowerThisThreadPriority();
-    return nullptr;
+    return thread_type == kLibraryWorkerThread ? NewWorkerCache() : nullptr;
+}
+
+void EndLibraryThread(const mg_context*, int, void* thread_pointer) {
+    DeleteWorkerCache(static_cast<WorkerCache*>(thread_pointer));
 }
 
 // "TW: Server stopped", once a stop, on the main thread, as soon as it sees the stop ended.
@@ -87,7 +94,8 @@ void StartNow(const Settings& settings) {
     std::memset(&callbacks, 0, sizeof callbacks);
     callbacks.begin_request = begin_request_handler;
     callbacks.log_message = library_log_message;
-    callbacks.init_thread = LowerLibraryThread;
+    callbacks.init_thread = StartLibraryThread;
+    callbacks.exit_thread = EndLibraryThread;
     const std::string access_control = AccessControlList(settings.allowed_clients);
     std::vector<const char*> options = {"listening_ports", state->settings.server_port.c_str(),
                                         "request_timeout_ms", kRequestTimeoutMs};
