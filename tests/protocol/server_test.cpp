@@ -64,6 +64,9 @@ TEST_F(ServerTest, StartsFromTheMenuAndLogsItsSteps) {
 // So that waking one never takes the processor from the simulator's main thread.
 TEST(ServerThreads, EveryThreadTheServerStartsRunsBelowTheMainThread) {
     PluginInHost plugin;
+    // ThreadSanitizer's runtime starts a thread of its own with the program's first: let that
+    // happen before the threads are counted.
+    std::thread([] {}).join();
     const std::map<unsigned long, bool> before = ThreadsBelowNormal();
     if (before.empty()) {
         GTEST_SKIP() << "this system does not list a process's threads";
