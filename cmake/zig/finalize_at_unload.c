@@ -4,7 +4,7 @@
  * so glibc would run them at the process's exit, after X-Plane has unloaded the plugin and its code
  * is gone: the simulator would crash on quitting. This does what crtbeginS.o does. */
 extern char __dso_handle;
-extern void __cxa_finalize(void *dso_handle);
+extern void __cxa_finalize(void* dso_handle);
 
 __attribute__((destructor)) static void twxpl_finalize_at_unload(void) {
     __cxa_finalize(&__dso_handle);

@@ -39,7 +39,7 @@ std::optional<SocketFailure> SocketFailureIn(std::string_view message) {
     return std::nullopt;
 }
 
-// "ENTRY: invalid port spec (entry N). ..."
+// CivetWeb's words for a listening entry it cannot read: "ENTRY: invalid port spec (entry N)."
 std::optional<std::string> InvalidEntryIn(std::string_view message) {
     const std::string_view::size_type at = message.find(": invalid port spec");
     if (at == std::string_view::npos) {
