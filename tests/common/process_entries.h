@@ -2,10 +2,13 @@
 // elsewhere. Under Wine the folders would show Wine's own process.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <thread>
 
 #include "under_wine.h"
 
@@ -24,4 +27,27 @@ inline std::ptrdiff_t OpenDescriptors() {
 
 inline std::ptrdiff_t Threads() {
     return ProcessEntries("/proc/self/task");
+}
+
+// A thread that has been joined can stay listed for a moment while the kernel tears it down, and
+// on a busy machine that moment is long enough to be counted. A count taken before a test is the
+// lowest seen over a short while; one taken after waits for the threads that are ending.
+inline std::ptrdiff_t ThreadsOnceEndingOnesAreGone() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    std::ptrdiff_t lowest = Threads();
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lowest = std::min(lowest, Threads());
+    }
+    return lowest;
+}
+
+inline std::ptrdiff_t ThreadsOnceBackTo(std::ptrdiff_t expected) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::ptrdiff_t now = Threads();
+    while (now > expected && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        now = Threads();
+    }
+    return now;
 }

@@ -411,10 +411,11 @@ TEST(TakenPort, AFailedStartIsLoggedSpokenAndLeavesTheServerStopped) {
     plugin.WriteSettings("server_port=" + std::to_string(blocker.port()) + "\n");
 
     std::thread([] {}).join();  // a runtime's own helper thread, started with the first one
-    const std::ptrdiff_t threads_before = Threads();
+    const std::ptrdiff_t threads_before = ThreadsOnceEndingOnesAreGone();
     EXPECT_EQ(plugin.Start(), 0);
     EXPECT_FALSE(ServerRunning());
-    EXPECT_EQ(Threads(), threads_before) << "a thread outlived the failed start";
+    EXPECT_EQ(ThreadsOnceBackTo(threads_before), threads_before)
+        << "a thread outlived the failed start";
     EXPECT_THAT(xphost::LogText(), HasSubstr("TW: Server could not start on port " +
                                              std::to_string(blocker.port()) + "\nTW: "))
         << "followed by the reason";

@@ -53,7 +53,7 @@ class StopWithClients : public ::testing::TestWithParam<Clients> {
         // thread sanitizer does): let it have done so before counting.
         std::thread([] {}).join();
         descriptors_before = OpenDescriptors();
-        threads_before = Threads();
+        threads_before = ThreadsOnceEndingOnesAreGone();
         ASSERT_NE(plugin.Start(), 0);
         for (int i = 0; i < GetParam().connections; ++i) {
             connections.push_back(std::make_unique<testhttp::Connection>(plugin.port()));
@@ -94,7 +94,8 @@ TEST_P(StopWithClients, QuittingHoldsTheMainThreadBrieflyAndLeavesNothingBehind)
     if (threads_before < 0) {
         GTEST_SKIP() << "this system does not show a process's threads and descriptors";
     }
-    EXPECT_EQ(Threads(), threads_before) << "a thread of the server outlived XPluginStop";
+    EXPECT_EQ(ThreadsOnceBackTo(threads_before), threads_before)
+        << "a thread of the server outlived XPluginStop";
     EXPECT_EQ(OpenDescriptors(), descriptors_before);
 }
 
