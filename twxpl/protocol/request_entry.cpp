@@ -16,8 +16,6 @@
 #include "support/log.h"
 #include "support/text.h"
 
-namespace {}  // namespace
-
 // Each worker keeps the last read body it signed: until the main thread publishes again, the same
 // query is answered with the same bytes. The library's workers are new threads at every start, so
 // nothing kept here outlives the settings it was signed with.
