@@ -32,7 +32,10 @@ inline std::ptrdiff_t Threads() {
 // A thread that has been joined can stay listed for a moment while the kernel tears it down, and
 // on a busy machine that moment is long enough to be counted. A count taken before a test is the
 // lowest seen over a short while; one taken after waits for the threads that are ending.
+// A runtime may start a helper thread of its own with the first thread a program starts (the thread
+// sanitizer does): the count before a test lets that happen first.
 inline std::ptrdiff_t ThreadsOnceEndingOnesAreGone() {
+    std::thread([] {}).join();
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
     std::ptrdiff_t lowest = Threads();
     while (std::chrono::steady_clock::now() < end) {

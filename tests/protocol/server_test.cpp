@@ -410,7 +410,6 @@ TEST(TakenPort, AFailedStartIsLoggedSpokenAndLeavesTheServerStopped) {
     ASSERT_TRUE(blocker.holding());
     plugin.WriteSettings("server_port=" + std::to_string(blocker.port()) + "\n");
 
-    std::thread([] {}).join();  // a runtime's own helper thread, started with the first one
     const std::ptrdiff_t threads_before = ThreadsOnceEndingOnesAreGone();
     EXPECT_EQ(plugin.Start(), 0);
     EXPECT_FALSE(ServerRunning());

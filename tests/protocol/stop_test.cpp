@@ -49,9 +49,6 @@ const Clients kClients[] = {
 class StopWithClients : public ::testing::TestWithParam<Clients> {
   protected:
     void SetUp() override {
-        // A runtime may start a helper thread of its own with the process's first thread (the
-        // thread sanitizer does): let it have done so before counting.
-        std::thread([] {}).join();
         descriptors_before = OpenDescriptors();
         threads_before = ThreadsOnceEndingOnesAreGone();
         ASSERT_NE(plugin.Start(), 0);

@@ -39,9 +39,10 @@ std::optional<SocketFailure> SocketFailureIn(std::string_view message) {
     return std::nullopt;
 }
 
-// CivetWeb's words for a listening entry it cannot read: "ENTRY: invalid port spec (entry N)."
+// CivetWeb names a listening entry it cannot read first, followed by ": invalid port " and the
+// entry's number.
 std::optional<std::string> InvalidEntryIn(std::string_view message) {
-    const std::string_view::size_type at = message.find(": invalid port spec");
+    const std::string_view::size_type at = message.find(": invalid port ");
     if (at == std::string_view::npos) {
         return std::nullopt;
     }
