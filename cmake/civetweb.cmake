@@ -54,51 +54,56 @@ if(NOT civetweb_version MATCHES "\"1\\.15\"")
   message(FATAL_ERROR "${civetweb_source} is not CivetWeb 1.15: ${civetweb_version}")
 endif()
 
-add_library(civetweb STATIC ${civetweb_source}/src/civetweb.c)
-target_include_directories(civetweb SYSTEM PUBLIC ${civetweb_source}/include)
-set_target_properties(civetweb PROPERTIES
-  POSITION_INDEPENDENT_CODE ON
-  C_VISIBILITY_PRESET hidden)
-# Only the server's core: no TLS, no CGI, no file serving, IPv6 listening ports allowed.
-#
-# The library checks its stop flag between polls of SOCKET_TIMEOUT_QUANTUM milliseconds (2000 by
-# default), on the listening sockets and on every connection a worker waits on; stopping the
-# server waits for that. A short quantum lets a stop end within a few milliseconds whatever the
-# clients do, for a few hundred wake-ups a second per open connection.
-#
-# ALTERNATIVE_QUEUE hands each accepted connection straight to a free worker: the default queue
-# loses the sockets still waiting in it when the server stops (they are never closed).
-#
-# STOP_FLAG_NEEDS_LOCK: the stop flag, which mg_stop sets on the plugin's stop thread while the
-# library's threads read it, is read and written atomically (a full barrier each), so that what
-# the stopping thread did before is seen by the threads that see the flag; a plain int otherwise.
-target_compile_definitions(civetweb PRIVATE
-  NO_SSL NO_CGI NO_FILES NO_CACHING USE_IPV6
-  SOCKET_TIMEOUT_QUANTUM=5
-  ALTERNATIVE_QUEUE
-  STOP_FLAG_NEEDS_LOCK)
-# On Windows the library waits on sockets with WSAPoll rather than its select() stand-in, which
-# lists a socket in two sets at once: Wine 8's server aborts (an assertion in its sock.c) when
-# such a connection is reset, and every Windows program of the session hangs.
-if(WIN32)
-  target_compile_definitions(civetweb PRIVATE _WIN32_WINNT=0x0600 HAVE_POLL poll=WSAPoll)
-endif()
-target_compile_options(civetweb PRIVATE
-  "SHELL:$<IF:$<C_COMPILER_ID:MSVC>,/FI,-include> ${CMAKE_CURRENT_LIST_DIR}/civetweb/short_sleeps.h")
-# Third-party code: its own warnings are not ours to fix.
-if(MSVC)
-  target_compile_options(civetweb PRIVATE /w)
-else()
-  target_compile_options(civetweb PRIVATE -w)
-endif()
-target_link_libraries(civetweb PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
-if(WIN32)
-  target_link_libraries(civetweb PUBLIC ws2_32)
-else()
-  # The Date header of the library's own error replies is formatted by several workers at once:
-  # gmtime_r instead of gmtime's one shared result. (Windows' gmtime keeps a result per thread.)
-  # _GNU_SOURCE, which civetweb.c defines for itself, from the start: the forced include above
-  # reads system headers first, and without it glibc's pthread.h hides pthread_setname_np (an
-  # error for clang 16, which the Zig builds use).
-  target_compile_definitions(civetweb PRIVATE REENTRANT_TIME _GNU_SOURCE)
-endif()
+# CivetWeb as the plugin uses it, as the static library TARGET.
+function(twxpl_add_civetweb target)
+  add_library(${target} STATIC ${TWXPL_CIVETWEB_SOURCE_DIR}/src/civetweb.c)
+  target_include_directories(${target} SYSTEM PUBLIC ${TWXPL_CIVETWEB_SOURCE_DIR}/include)
+  set_target_properties(${target} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    C_VISIBILITY_PRESET hidden)
+  # Only the server's core: no TLS, no CGI, no file serving, IPv6 listening ports allowed.
+  #
+  # The library checks its stop flag between polls of SOCKET_TIMEOUT_QUANTUM milliseconds (2000
+  # by default), on the listening sockets and on every connection a worker waits on; stopping the
+  # server waits for that. A short quantum lets a stop end within a few milliseconds whatever the
+  # clients do, for a few hundred wake-ups a second per open connection.
+  #
+  # ALTERNATIVE_QUEUE hands each accepted connection straight to a free worker: the default queue
+  # loses the sockets still waiting in it when the server stops (they are never closed).
+  #
+  # STOP_FLAG_NEEDS_LOCK: the stop flag, which mg_stop sets on the plugin's stop thread while the
+  # library's threads read it, is read and written atomically (a full barrier each), so that what
+  # the stopping thread did before is seen by the threads that see the flag; a plain int otherwise.
+  target_compile_definitions(${target} PRIVATE
+    NO_SSL NO_CGI NO_FILES NO_CACHING USE_IPV6
+    SOCKET_TIMEOUT_QUANTUM=5
+    ALTERNATIVE_QUEUE
+    STOP_FLAG_NEEDS_LOCK)
+  # On Windows the library waits on sockets with WSAPoll rather than its select() stand-in, which
+  # lists a socket in two sets at once: Wine 8's server aborts (an assertion in its sock.c) when
+  # such a connection is reset, and every Windows program of the session hangs.
+  if(WIN32)
+    target_compile_definitions(${target} PRIVATE _WIN32_WINNT=0x0600 HAVE_POLL poll=WSAPoll)
+  endif()
+  target_compile_options(${target} PRIVATE
+    "SHELL:$<IF:$<C_COMPILER_ID:MSVC>,/FI,-include> ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/civetweb/short_sleeps.h")
+  # Third-party code: its own warnings are not ours to fix.
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /w)
+  else()
+    target_compile_options(${target} PRIVATE -w)
+  endif()
+  target_link_libraries(${target} PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+  if(WIN32)
+    target_link_libraries(${target} PUBLIC ws2_32)
+  else()
+    # The Date header of the library's own error replies is formatted by several workers at once:
+    # gmtime_r instead of gmtime's one shared result. (Windows' gmtime keeps a result per thread.)
+    # _GNU_SOURCE, which civetweb.c defines for itself, from the start: the forced include above
+    # reads system headers first, and without it glibc's pthread.h hides pthread_setname_np (an
+    # error for clang 16, which the Zig builds use).
+    target_compile_definitions(${target} PRIVATE REENTRANT_TIME _GNU_SOURCE)
+  endif()
+endfunction()
+
+twxpl_add_civetweb(civetweb)
