@@ -29,7 +29,15 @@ set(CMAKE_C_COMPILER ${TWXPL_ZIG} cc -target ${TWXPL_ZIG_TARGET})
 set(CMAKE_CXX_COMPILER ${TWXPL_ZIG} c++ -target ${TWXPL_ZIG_TARGET})
 find_program(CMAKE_AR NAMES llvm-ar llvm-ar-14 REQUIRED)
 find_program(CMAKE_RANLIB NAMES llvm-ranlib llvm-ranlib-14 REQUIRED)
-find_program(CMAKE_LINKER NAMES ld64.lld ld64.lld-14 PATHS /usr/lib/llvm-14/bin REQUIRED)
+# ld64.lld 16 (Debian's lld-16): version 14 writes __eh_frame unrelocated, so that on arm64, where
+# most functions unwind through their FDE, the first exception finds no unwind entry and ends the
+# process.
+find_program(CMAKE_LINKER NAMES ld64.lld PATHS /usr/lib/llvm-16/bin NO_DEFAULT_PATH REQUIRED)
+execute_process(COMMAND ${CMAKE_LINKER} --version OUTPUT_VARIABLE linker_version)
+if(NOT linker_version MATCHES "LLD ([0-9]+)" OR CMAKE_MATCH_1 LESS 16)
+  message(FATAL_ERROR "${CMAKE_LINKER} is not ld64.lld 16 or newer (${linker_version}): "
+                      "scripts/install-deps --macos installs Debian's lld-16")
+endif()
 # The checks while configuring compile without linking: only the plugin is ever linked, by
 # ld64.lld with the rule of zig-macos-rules.cmake.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
