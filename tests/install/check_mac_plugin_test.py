@@ -1,22 +1,28 @@
 #!/usr/bin/env python3
 """The mac.xpl check against faults made in a copy of a real mac.xpl: each copy differs from the
 built file in one way that would keep the plugin from loading in X-Plane, or make it unsafe there,
-and the check must refuse it, naming the fault. The file as built must pass.
+and the check must refuse it, naming the fault. The file as built must pass; the same objects
+linked by ld64.lld 14, whose unwind tables point nowhere, must not.
 
-usage: check_mac_plugin_test.py MAC_XPL SDK_DIR [unittest options]
+usage: check_mac_plugin_test.py MAC_XPL SDK_DIR MACOS_BUILD_DIR [unittest options]
 """
 
 import os
+import shlex
+import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_mac_plugin  # noqa: E402
+import eh_frame  # noqa: E402
 import macho  # noqa: E402
+import unwind_info  # noqa: E402
 
-PLUGIN = SDK = None
+PLUGIN = SDK = BUILD = None
 
 
 def _slice(data, architecture):
@@ -110,6 +116,87 @@ def make_lookup_flat(architecture, symbol):
     return mutate
 
 
+def _frames(image):
+    section = image.find_section("__TEXT", "__eh_frame")
+    _cies, fdes = eh_frame.read_eh_frame(image.section_data(section), section.address)
+    return section, fdes
+
+
+def add_to_fde_field(architecture, field, amount):
+    """Adds to a pointer of the first FDE that has an LSDA (x86_64: of the first FDE), its code's
+    start or its LSDA; or, with no amount, sets it to 0 ("none")."""
+    def mutate(data):
+        base, image = _slice(data, architecture)
+        section, fdes = _frames(image)
+        fde = min(fdes.values(), key=lambda fde: (fde.lsda is None, fde.offset))
+        at = base + section.file_offset + getattr(fde, field)
+        (value,) = struct.unpack_from("<q", data, at)
+        struct.pack_into("<q", data, at, 0 if amount is None else value + amount)
+    return mutate
+
+
+def point_dwarf_entry_at_start_of_eh_frame(architecture):
+    """Makes the encoding of a function unwound through its FDE point at offset 0."""
+    def mutate(data):
+        base, image = _slice(data, architecture)
+        section = image.find_section("__TEXT", "__unwind_info")
+        info = unwind_info.read_unwind_info(image.section_data(section), image.image_base())
+        entry = next(entry for entry in info.entries
+                     if unwind_info.is_dwarf_mode(entry.encoding, architecture) and
+                     entry.encoding & unwind_info.UNWIND_DWARF_OFFSET_MASK)
+        struct.pack_into("<I", data, base + section.file_offset + entry.encoding_at,
+                         entry.encoding & ~unwind_info.UNWIND_DWARF_OFFSET_MASK)
+    return mutate
+
+
+def drop_lsda_flag(architecture):
+    """Clears "has an LSDA" in the encoding of a function unwound by its compact encoding."""
+    def mutate(data):
+        base, image = _slice(data, architecture)
+        section = image.find_section("__TEXT", "__unwind_info")
+        info = unwind_info.read_unwind_info(image.section_data(section), image.image_base())
+        entry = next(entry for entry in info.entries
+                     if entry.encoding & unwind_info.UNWIND_HAS_LSDA)
+        struct.pack_into("<I", data, base + section.file_offset + entry.encoding_at,
+                         entry.encoding & ~unwind_info.UNWIND_HAS_LSDA)
+    return mutate
+
+
+def _pointer_at(image, address):
+    section = image.section_at(address)
+    return section.file_offset + address - section.address
+
+
+def point_personality_at(architecture, symbol):
+    """Makes the slot the compact unwind table names as the personality hold another function."""
+    def mutate(data):
+        base, image = _slice(data, architecture)
+        section = image.find_section("__TEXT", "__unwind_info")
+        info = unwind_info.read_unwind_info(image.section_data(section), image.image_base())
+        address = next(address for address, names in image.defined_symbols().items()
+                       if symbol in names)
+        struct.pack_into("<Q", data, base + _pointer_at(image, info.personalities[0]), address)
+    return mutate
+
+
+def move_first_initializer(architecture, amount):
+    def mutate(data):
+        base, image = _slice(data, architecture)
+        section = next(section for section in image.sections if section.name == "__mod_init_func")
+        at = base + section.file_offset
+        (value,) = struct.unpack_from("<Q", data, at)
+        struct.pack_into("<Q", data, at, value + amount)
+    return mutate
+
+
+def move_thread_local_offset(architecture, offset):
+    def mutate(data):
+        base, image = _slice(data, architecture)
+        section = image.find_section("__DATA", "__thread_vars")
+        struct.pack_into("<Q", data, base + section.file_offset + 16, offset)
+    return mutate
+
+
 def keep_only_first_slice(data):
     struct.pack_into(">I", data, 4, 1)
 
@@ -148,7 +235,55 @@ FAULTS = [
      "_malloc is looked up in no particular library"),
     ("no minimum macOS version", retype_load_command("x86_64", macho.LC_BUILD_VERSION),
      "names no minimum macOS version"),
+    ("a function macOS 11's libSystem lacks",
+     replace_in_bindings("arm64", b"_pthread_cond_wait\0", b"_pthread_cond_waiz\0"),
+     "_pthread_cond_waiz is imported from libSystem, whose macOS 11.0 arm64 stub"),
+    ("an FDE moved off its function", add_to_fde_field("arm64", "start_field", 4),
+     "where no function starts"),
+    ("an FDE moved out of the code", add_to_fde_field("x86_64", "start_field", 0x1000000),
+     "outside __text"),
+    ("an LSDA pointer moved out of its table", add_to_fde_field("arm64", "lsda_field", 0x100000),
+     "outside __gcc_except_tab"),
+    ("an FDE without its LSDA", add_to_fde_field("arm64", "lsda_field", None),
+     "has landing pads where it was compiled, and no LSDA in the linked file"),
+    ("a compact encoding without its LSDA", drop_lsda_flag("x86_64"),
+     "has landing pads where it was compiled, and no LSDA in the linked file"),
+    ("a compact unwind entry pointed at offset 0 of __eh_frame",
+     point_dwarf_entry_at_start_of_eh_frame("arm64"),
+     "points at offset 0x0 of __eh_frame, where no FDE starts"),
+    ("another personality routine", point_personality_at("arm64", "___cxa_throw"),
+     "the personality is ___cxa_throw"),
+    ("an initializer pointed inside a function", move_first_initializer("arm64", 4),
+     "which is not a function in __text"),
+    ("a thread-local variable outside its template", move_thread_local_offset("x86_64", 4096),
+     "points 4096 bytes into a template of"),
 ]
+
+
+def _ld64_lld_14():
+    for candidate in ("ld64.lld-14", "/usr/lib/llvm-14/bin/ld64.lld"):
+        found = shutil.which(candidate)
+        if found:
+            return found
+    raise AssertionError("no ld64.lld 14: scripts/install-deps --macos installs Debian's lld")
+
+
+def relink_with(linker, folder):
+    """The universal file the build's link commands make with another linker, in FOLDER."""
+    lipo = shutil.which("llvm-lipo") or "/usr/lib/llvm-14/bin/llvm-lipo"
+    slices = []
+    for architecture in check_mac_plugin.ARCHITECTURES:
+        build = os.path.join(BUILD, architecture)
+        with open(os.path.join(build, "CMakeFiles", "twxpl_plugin.dir", "link.txt")) as command:
+            arguments = shlex.split(command.read())
+        output = os.path.join(folder, f"{architecture}.xpl")
+        arguments[0] = linker
+        arguments[arguments.index("-o") + 1] = output
+        subprocess.run(arguments, cwd=build, check=True)
+        slices.append(output)
+    universal = os.path.join(folder, "mac.xpl")
+    subprocess.run([lipo, "-create", *slices, "-output", universal], check=True)
+    return universal
 
 
 class CheckMacPlugin(unittest.TestCase):
@@ -162,13 +297,23 @@ class CheckMacPlugin(unittest.TestCase):
             path = os.path.join(folder, "mac.xpl")
             with open(path, "wb") as copy:
                 copy.write(data)
-            return check_mac_plugin.check(path, SDK)
+            return check_mac_plugin.check(path, SDK, BUILD)
 
     def test_the_built_file_passes(self):
         summaries = self.check_copy(self.built)
         self.assertEqual(len(summaries), 2)
         self.assertIn("arm64: minimum macOS 11.0", summaries[0])
         self.assertIn("ad-hoc", summaries[0])
+        for summary in summaries:
+            self.assertIn("functions with landing pads, each with its LSDA", summary)
+
+    def test_the_file_ld64_lld_14_links_is_refused(self):
+        linker = _ld64_lld_14()
+        with tempfile.TemporaryDirectory() as folder:
+            with self.assertRaises(check_mac_plugin.CheckFailed) as caught:
+                check_mac_plugin.check(relink_with(linker, folder), SDK, BUILD)
+        self.assertRegex(str(caught.exception), r"^arm64: the FDE at 0x[0-9a-f]+ of __eh_frame "
+                         r"covers .*, outside __text")
 
     def test_each_fault_is_refused_by_name(self):
         for fault, mutate, message in FAULTS:
@@ -182,8 +327,8 @@ class CheckMacPlugin(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         sys.exit(2)
-    PLUGIN, SDK = sys.argv[1], sys.argv[2]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])
+    PLUGIN, SDK, BUILD = sys.argv[1:4]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:])

@@ -6,13 +6,15 @@
 # stops it at exit; mac.xpl, which nothing here can run, passes the check of the file
 # (check_mac_plugin.py) against the SDK's XPLM.framework.
 #
-# usage: check_package.sh ZIP BUILD_DIR WINDOWS_BUILD_DIR
+# usage: check_package.sh ZIP BUILD_DIR WINDOWS_BUILD_DIR MACOS_BUILD_DIR
 #   twxpl-sim comes from the Linux build; twxpl-sim.exe, its XPLM_64.dll, Wine and the Wine prefix
-#   from the Windows one. The SDK folder is found by scripts/xplane-sdk.
+#   from the Windows one; the objects mac.xpl was linked from from the macOS one. The SDK folder
+#   is found by scripts/xplane-sdk.
 set -euo pipefail
 archive=$1
 build=$(cd "$2" && pwd)
 windows_build=$(cd "$3" && pwd)
+macos_build=$(cd "$4" && pwd)
 sources=$(cd "$(dirname "$0")/../.." && pwd)
 sdk=$("$sources/scripts/xplane-sdk" Libraries/Mac/XPLM.framework)
 # shellcheck source-path=SCRIPTDIR source=sim_session.sh
@@ -49,7 +51,7 @@ llvm-objdump -h --arch=all "$folder/64/mac.xpl" >"$WORK/mac-sections" ||
 ! llvm-nm -a --arch=all "$folder/64/mac.xpl" | grep -q ' - ' || fail "mac.xpl keeps a debug map"
 
 echo "== mac.xpl as a file"
-python3 "$sources/tests/install/check_mac_plugin.py" "$folder/64/mac.xpl" "$sdk" ||
+python3 "$sources/tests/install/check_mac_plugin.py" "$folder/64/mac.xpl" "$sdk" "$macos_build" ||
     fail "mac.xpl fails its check"
 
 echo "== lin.xpl in twxpl-sim"

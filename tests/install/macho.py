@@ -1,7 +1,9 @@
 """Reads what a Mach-O file tells the macOS loader, from its bytes alone (nothing here runs a Mac
-tool): the slices of a universal file, and of each slice its type, flags, load commands, linked
-libraries, symbols, exports and code signature."""
+tool): the slices of a universal file, and of each slice its type, flags, load commands, segments
+and sections, linked libraries, symbols, the pointers the loader binds and slides, the function
+starts, exports and code signature; of an object file its relocations."""
 
+import collections
 import hashlib
 import struct
 
@@ -9,6 +11,7 @@ FAT_MAGIC = 0xCAFEBABE
 MH_MAGIC_64 = 0xFEEDFACF
 CPU_TYPES = {0x01000007: "x86_64", 0x0100000C: "arm64"}
 
+MH_OBJECT = 1
 MH_BUNDLE = 8
 MH_TWOLEVEL = 0x80
 MH_WEAK_DEFINES = 0x8000
@@ -28,6 +31,7 @@ LC_LAZY_LOAD_DYLIB = 0x20
 LC_LOAD_UPWARD_DYLIB = 0x23 | LC_REQ_DYLD
 LC_VERSION_MIN_MACOSX = 0x24
 LC_BUILD_VERSION = 0x32
+LC_FUNCTION_STARTS = 0x26
 LC_DYLD_EXPORTS_TRIE = 0x33 | LC_REQ_DYLD
 DYLIB_COMMANDS = (LC_LOAD_DYLIB, LC_LOAD_WEAK_DYLIB, LC_REEXPORT_DYLIB, LC_LAZY_LOAD_DYLIB,
                   LC_LOAD_UPWARD_DYLIB)
@@ -103,8 +107,23 @@ def slices(data):
             for name, (offset, size) in slice_ranges(data).items()}
 
 
+Segment = collections.namedtuple("Segment", "name address size file_offset file_size")
+# number: the section's 1-based ordinal, as symbols and relocations name it.
+Section = collections.namedtuple(
+    "Section", "segment name address size file_offset relocation_offset relocation_count flags "
+    "number")
+# A pointer the loader sets to a symbol of another image (or, lazily, at its first call).
+Bind = collections.namedtuple("Bind", "symbol ordinal address")
+# An entry of an object file's relocation table.
+Relocation = collections.namedtuple("Relocation", "address symbol_number pcrel length extern type")
+
+S_ZEROFILL_TYPES = (0x1, 0xC, 0x12)  # zerofill, GB zerofill, thread-local zerofill
+SECTION_TYPE = 0xFF
+POINTER_SIZE = 8
+
+
 class Slice:
-    """One architecture's Mach-O image."""
+    """One architecture's Mach-O image, or an object file."""
 
     def __init__(self, data):
         self.data = data
@@ -112,14 +131,33 @@ class Slice:
             _unpack("<IiiIIIII", data, 0)
         if magic != MH_MAGIC_64:
             raise MachOError(f"not a 64-bit Mach-O image (magic {magic:#010x})")
+        self.architecture = CPU_TYPES.get(self.cpu_type, hex(self.cpu_type))
         self.commands = []  # (command, offset of the command in the image, its size)
+        self.segments = []
+        self.sections = []
         offset = 32
         for _ in range(count):
             command, command_size = _unpack("<II", data, offset)
             if command_size < 8 or offset + command_size > 32 + size:
                 raise MachOError(f"load command {command:#x} at {offset} has a bad size")
             self.commands.append((command, offset, command_size))
+            if command == LC_SEGMENT_64:
+                self._read_segment(offset)
             offset += command_size
+
+    def _read_segment(self, offset):
+        name, address, size, file_offset, file_size, _max, _init, section_count, _flags = \
+            _unpack("<16sQQQQiiII", self.data, offset + 8)
+        self.segments.append(Segment(name.rstrip(b"\0").decode(), address, size, file_offset,
+                                     file_size))
+        for index in range(section_count):
+            at = offset + 72 + 80 * index
+            (section_name, segment_name, address, size, file_offset, _align, relocation_offset,
+             relocation_count, flags) = _unpack("<16s16sQQIIIII", self.data, at)
+            self.sections.append(Section(segment_name.rstrip(b"\0").decode(),
+                                         section_name.rstrip(b"\0").decode(), address, size,
+                                         file_offset, relocation_offset, relocation_count, flags,
+                                         len(self.sections) + 1))
 
     def command_offset(self, kind):
         """Where in the image the load command of that kind starts, or None."""
@@ -128,18 +166,46 @@ class Slice:
 
     def section(self, segment_name, section_name):
         """(offset in the image, size) of a section, or None."""
-        for command, offset, _size in self.commands:
-            if command != LC_SEGMENT_64:
-                continue
-            (section_count,) = _unpack("<I", self.data, offset + 64)
-            for index in range(section_count):
-                at = offset + 72 + 80 * index
-                sect, seg = _unpack("<16s16s", self.data, at)
-                if (seg.rstrip(b"\0").decode(), sect.rstrip(b"\0").decode()) == \
-                        (segment_name, section_name):
-                    size, file_offset = _unpack("<QI", self.data, at + 40)
-                    return file_offset, size
+        found = self.find_section(segment_name, section_name)
+        return (found.file_offset, found.size) if found else None
+
+    def find_section(self, segment_name, section_name):
+        """The Section of that name, or None."""
+        for section in self.sections:
+            if (section.segment, section.name) == (segment_name, section_name):
+                return section
         return None
+
+    def section_data(self, section):
+        """The bytes of a section as the loader maps them (zeros for a zerofill section)."""
+        if section.flags & SECTION_TYPE in S_ZEROFILL_TYPES:
+            return bytes(section.size)
+        data = self.data[section.file_offset:section.file_offset + section.size]
+        if len(data) != section.size:
+            raise MachOError(f"section {section.name} runs past the end of the file")
+        return data
+
+    def section_at(self, address):
+        """The Section that holds the address, or None."""
+        for section in self.sections:
+            if section.address <= address < section.address + section.size:
+                return section
+        return None
+
+    def image_base(self):
+        """The address the image's header is loaded at before sliding: its __TEXT segment's."""
+        for segment in self.segments:
+            if segment.name == "__TEXT":
+                return segment.address
+        raise MachOError("no __TEXT segment")
+
+    def read_pointer(self, address):
+        """The 64-bit value stored at an address of the image, as the file holds it."""
+        section = self.section_at(address)
+        if section is None or address + POINTER_SIZE > section.address + section.size:
+            raise MachOError(f"no section holds a pointer at {address:#x}")
+        (value,) = _unpack("<Q", self.section_data(section), address - section.address)
+        return value
 
     def _command(self, *kinds):
         found = [(c, o, s) for c, o, s in self.commands if c in kinds]
@@ -174,9 +240,8 @@ class Slice:
                     (f".{minos & 0xFF}" if minos & 0xFF else "")
         return None
 
-    def symbols(self):
-        """(name, kind) of each entry of the symbol table that is not debugging information:
-        kind "undefined", "external" (defined and visible to other images) or "local"."""
+    def _symbol_table(self):
+        """(name, n_type, n_sect, n_value) of each entry of the symbol table, in table order."""
         found = self._command(LC_SYMTAB)
         if not found:
             raise MachOError("no symbol table")
@@ -185,11 +250,18 @@ class Slice:
         strings = self.data[string_offset:string_offset + string_size]
         result = []
         for index in range(count):
-            name_index, n_type, _sect, _desc, _value = _unpack(
+            name_index, n_type, n_sect, _desc, n_value = _unpack(
                 "<IBBHQ", self.data, symbol_offset + 16 * index)
+            result.append((_c_string(strings, name_index)[0], n_type, n_sect, n_value))
+        return result
+
+    def symbols(self):
+        """(name, kind) of each entry of the symbol table that is not debugging information:
+        kind "undefined", "external" (defined and visible to other images) or "local"."""
+        result = []
+        for name, n_type, _sect, _value in self._symbol_table():
             if n_type & N_STAB:
                 continue
-            name = _c_string(strings, name_index)[0]
             if n_type & N_TYPE == N_UNDF and n_type & N_EXT:
                 result.append((name, "undefined"))
             elif n_type & N_EXT:
@@ -197,6 +269,44 @@ class Slice:
             else:
                 result.append((name, "local"))
         return result
+
+    def symbol_table(self):
+        """(name, n_type, section number, address) of every entry, in table order: relocations
+        name symbols by their index here."""
+        return self._symbol_table()
+
+    def defined_symbols(self):
+        """{address: [names]} of the symbols defined in a section of this image."""
+        result = collections.defaultdict(list)
+        for name, n_type, _sect, value in self._symbol_table():
+            if not n_type & N_STAB and n_type & N_TYPE == N_SECT:
+                result[value].append(name)
+        return result
+
+    def relocations(self, section):
+        """The relocation entries of an object file's section."""
+        result = []
+        for index in range(section.relocation_count):
+            address, info = _unpack("<iI", self.data, section.relocation_offset + 8 * index)
+            result.append(Relocation(address, info & 0xFFFFFF, bool(info >> 24 & 1),
+                                     1 << (info >> 25 & 3), bool(info >> 27 & 1), info >> 28))
+        return result
+
+    def function_starts(self):
+        """The addresses LC_FUNCTION_STARTS records as the start of a function, ascending."""
+        found = self._command(LC_FUNCTION_STARTS)
+        if not found:
+            raise MachOError("no LC_FUNCTION_STARTS: the functions' starts are not recorded")
+        offset, size = _unpack("<II", self.data, found[1] + 8)
+        table = self.data[offset:offset + size]
+        starts, address, at = [], self.image_base(), 0
+        while at < len(table):
+            delta, at = _uleb128(table, at)
+            if delta == 0:
+                break
+            address += delta
+            starts.append(address)
+        return starts
 
     def _dyld_info(self):
         """The (offset, size) pairs of LC_DYLD_INFO: rebase, bind, weak bind, lazy bind, export."""
@@ -206,11 +316,22 @@ class Slice:
         values = _unpack("<10I", self.data, found[1] + 8)
         return [values[index:index + 2] for index in range(0, 10, 2)]
 
+    def _segment_address(self, index, offset):
+        if index >= len(self.segments):
+            raise MachOError(f"an opcode names segment {index} of {len(self.segments)}")
+        return (self.segments[index].address + offset) & 0xFFFFFFFFFFFFFFFF
+
     def _binds(self, offset, size):
-        """(symbol, library ordinal) of each binding the opcodes at that place make."""
+        """The Binds the opcodes at that place make."""
         opcodes = self.data[offset:offset + size]
         binds = []
-        symbol, ordinal, at = None, 0, 0
+        symbol, ordinal, segment, segment_offset, at = None, 0, 0, 0, 0
+
+        def bind():
+            if symbol is None:
+                raise MachOError("a binding without a symbol")
+            binds.append(Bind(symbol, ordinal, self._segment_address(segment, segment_offset)))
+
         while at < len(opcodes):
             opcode, immediate = opcodes[at] & 0xF0, opcodes[at] & 0x0F
             at += 1
@@ -224,34 +345,101 @@ class Slice:
                 ordinal = (immediate | 0xF0) & 0xFF if immediate else 0
             elif opcode == 0x40:
                 symbol, at = _c_string(opcodes, at)
-            elif opcode == 0x50:
+            elif opcode == 0x50:  # type
                 pass
-            elif opcode in (0x60, 0x70, 0x80):  # addend, segment and offset, address step
+            elif opcode == 0x60:  # addend
                 _value, at = _uleb128(opcodes, at)
-            elif opcode in (0x90, 0xA0, 0xB0, 0xC0):
-                if symbol is None:
-                    raise MachOError("a binding without a symbol")
-                binds.append((symbol, ordinal))
-                for _ in range({0xA0: 1, 0xC0: 2}.get(opcode, 0)):
-                    _value, at = _uleb128(opcodes, at)
+            elif opcode == 0x70:
+                segment = immediate
+                segment_offset, at = _uleb128(opcodes, at)
+            elif opcode == 0x80:
+                step, at = _uleb128(opcodes, at)
+                segment_offset += step
+            elif opcode == 0x90:
+                bind()
+                segment_offset += POINTER_SIZE
+            elif opcode == 0xA0:
+                bind()
+                step, at = _uleb128(opcodes, at)
+                segment_offset += step + POINTER_SIZE
+            elif opcode == 0xB0:
+                bind()
+                segment_offset += (immediate + 1) * POINTER_SIZE
+            elif opcode == 0xC0:
+                count, at = _uleb128(opcodes, at)
+                skip, at = _uleb128(opcodes, at)
+                for _ in range(count):
+                    bind()
+                    segment_offset += skip + POINTER_SIZE
             else:
                 raise MachOError(f"unknown binding opcode {opcode:#x}")
         return binds
+
+    def binds(self):
+        """Every Bind the loader makes in the image, at load time or lazily."""
+        info = self._dyld_info()
+        if info is None:
+            raise MachOError("no LC_DYLD_INFO: the image's imports cannot be read")
+        return self._binds(*info[1]) + self._binds(*info[3])
 
     def imports(self):
         """(symbol, library ordinal) of what the loader binds when it loads the image, from its
         binding opcodes. The ordinal is 1-based in linked_libraries(); 0 is this image, 0xFF the
         executable, 0xFE any image, 0xFD a weak lookup. Images with chained fixups (which ld64.lld
-        14 does not write) are not read."""
-        info = self._dyld_info()
-        if info is None:
-            raise MachOError("no LC_DYLD_INFO: the image's imports cannot be read")
-        return sorted(set(self._binds(*info[1]) + self._binds(*info[3])))
+        writes only when asked to) are not read."""
+        return sorted({(bind.symbol, bind.ordinal) for bind in self.binds()})
 
     def weak_binds(self):
         """The symbols the loader merges across images (weak bindings)."""
         info = self._dyld_info()
-        return sorted({name for name, _ordinal in self._binds(*info[2])}) if info else []
+        return sorted({bind.symbol for bind in self._binds(*info[2])}) if info else []
+
+    def rebases(self):
+        """The addresses of the pointers the loader slides by the image's load address."""
+        info = self._dyld_info()
+        if info is None:
+            raise MachOError("no LC_DYLD_INFO: the image's rebased pointers cannot be read")
+        offset, size = info[0]
+        opcodes = self.data[offset:offset + size]
+        addresses = set()
+        segment, segment_offset, at = 0, 0, 0
+
+        def rebase(times, step):
+            nonlocal segment_offset
+            for _ in range(times):
+                addresses.add(self._segment_address(segment, segment_offset))
+                segment_offset += step + POINTER_SIZE
+
+        while at < len(opcodes):
+            opcode, immediate = opcodes[at] & 0xF0, opcodes[at] & 0x0F
+            at += 1
+            if opcode == 0x00:
+                break
+            if opcode == 0x10:  # type
+                pass
+            elif opcode == 0x20:
+                segment = immediate
+                segment_offset, at = _uleb128(opcodes, at)
+            elif opcode == 0x30:
+                step, at = _uleb128(opcodes, at)
+                segment_offset += step
+            elif opcode == 0x40:
+                segment_offset += immediate * POINTER_SIZE
+            elif opcode == 0x50:
+                rebase(immediate, 0)
+            elif opcode == 0x60:
+                times, at = _uleb128(opcodes, at)
+                rebase(times, 0)
+            elif opcode == 0x70:
+                step, at = _uleb128(opcodes, at)
+                rebase(1, step)
+            elif opcode == 0x80:
+                times, at = _uleb128(opcodes, at)
+                step, at = _uleb128(opcodes, at)
+                rebase(times, step)
+            else:
+                raise MachOError(f"unknown rebase opcode {opcode:#x}")
+        return addresses
 
     def exports(self):
         """The names in the image's export trie: what the loader lets other images find in it."""
