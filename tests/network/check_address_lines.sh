@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The addresses the plugin tells the pilot to type into the app, with the machine's interfaces
 # made up for the test: twxpl-sim runs in a network namespace of its own, with no interface up,
-# with the loopback interface only, with two networks, with IPv6, and with a network that comes
-# and goes while the server runs. Needs root (unshare, nsenter, ip); skipped otherwise.
+# with the loopback interface only, with two networks, with IPv6, with the adapters of a pilot's
+# computer (Wi-Fi, Ethernet, container and virtual machine bridges, VPNs), and with a network that
+# comes and goes while the server runs. Needs root (unshare, nsenter, ip, python3 for a tun
+# device); skipped otherwise.
 #
 # usage: check_address_lines.sh TWXPL_SIM PLUGIN_FILE
 SIM=$1
@@ -23,15 +25,15 @@ two_networks="ip link set lo up
     ip link set eth0 up
     ip link set wlan0 up"
 
-# The address lines logged at the start, in the system's order of interfaces, which the test
-# does not choose.
+# The address lines logged at the start, in their order.
 start_lines() {
     sed -n '/^TW: Server started$/,$p' "$(output_of "$1")" |
-        grep -E "^TW: (Apps |$no_network)" | sort || true
+        grep -E "^TW: (Apps |$no_network)" || true
 }
 
 # address_lines WHAT INI SETUP EXPECTED...: a run in a new namespace set up by SETUP logs
-# EXPECTED as its address lines, and shows them in the menu.
+# EXPECTED as its address lines, and shows them in the menu. In any order, which is the system's
+# order of interfaces that the test does not choose; with in_order=1 in EXPECTED's.
 run=0
 address_lines() {
     local what=$1 ini=$2 setup=$3
@@ -41,7 +43,11 @@ address_lines() {
     expect_line "run$run" "TW: Server started"
     local got expected
     got=$(start_lines "run$run")
-    expected=$(printf 'TW: %s\n' "$@" | sort)
+    expected=$(printf 'TW: %s\n' "$@")
+    if [ -z "${in_order:-}" ]; then
+        got=$(sort <<<"$got")
+        expected=$(sort <<<"$expected")
+    fi
     [ "$got" = "$expected" ] || fail "$what: the plugin logged
 $got
 instead of
@@ -77,6 +83,53 @@ if has_ipv6; then
 else
     echo "skipped: the IPv6 cases (the kernel has no IPv6)"
 fi
+
+# veth NAME [ADDRESS]: a cable whose other end is plugged in, so that NAME has a carrier.
+veth() {
+    echo "ip link add $1 type veth peer name $1-peer
+        ${2:+ip addr add $2 dev $1}
+        ip link set $1 up
+        ip link set $1-peer up"
+}
+
+# A pilot's computer. Ethernet comes first in the system's order, but the default route leaves by
+# the Wi-Fi: its address is the one that works, and comes first. Docker's bridge without a
+# container (no carrier), libvirt's with a virtual machine, and a VPN's tun devices, one down and
+# one up, are not offered beside them.
+# The bridge has a carrier once its port forwards, a moment after it is up.
+virtual_machine_bridge="ip link add virbr0 type bridge forward_delay 0
+    ip addr add 192.168.122.1/24 dev virbr0
+    $(veth vnet0)
+    ip link set vnet0 master virbr0
+    ip link set virbr0 up
+    until ip link show virbr0 | grep -q LOWER_UP; do sleep 0.05; done"
+vpn_up="$(hold_tun tun1)
+    ip addr add 10.8.0.2/24 dev tun1
+    ip link set tun1 up"
+pilots_computer="ip link set lo up
+    $(veth eth0 10.0.0.7/8)
+    $(veth wlan0 192.168.77.5/24)
+    ip route add default via 192.168.77.1 dev wlan0
+    ip link add docker0 type bridge
+    ip addr add 172.17.0.1/16 dev docker0
+    ip link add vethd type veth peer name vethd-peer
+    ip link set vethd master docker0
+    ip link set docker0 up
+    $virtual_machine_bridge
+    ip tuntap add dev tun0 mode tun
+    ip addr add 10.9.0.2/24 dev tun0
+    $vpn_up"
+in_order=1 address_lines "a pilot's computer: the Wi-Fi of the default route first" \
+    "server_port=$port" "$pilots_computer" \
+    "Apps connect to 192.168.77.5 port $port" "Apps connect to 10.0.0.7 port $port"
+# Without Wi-Fi or Ethernet, on a VPN that takes all traffic: offered, said as what they are.
+in_order=1 address_lines "only a VPN and a virtual machine's bridge, said as such" \
+    "server_port=$port" "ip link set lo up
+        $virtual_machine_bridge
+        $vpn_up
+        ip route add default dev tun1" \
+    "Apps connect to 10.8.0.2 port $port (VPN adapter)" \
+    "Apps connect to 192.168.122.1 port $port (virtual adapter)"
 
 # A network that comes and goes while the server runs: the lines follow it within a few
 # seconds, and each change is logged.

@@ -40,10 +40,19 @@ output_of() {
     echo "$WORK/$1/output.txt"
 }
 
+# hold_tun NAME: in SETUP, a tun device NAME held open as a VPN client holds it, so that it has a
+# carrier once it is up; the holder ends with the run.
+HOLD_TUN="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/hold_tun.py"
+hold_tun() {
+    echo "setpriv --pdeathsig KILL python3 '$HOLD_TUN' $1 </dev/null &
+        until ip link show $1 >/dev/null 2>&1; do sleep 0.05; done"
+}
+
 # start_sim ID INI WHERE [SETUP]: twxpl-sim --start --still with its own plugin folder holding
 # INI as twxpl.ini. WHERE is "new" (a network namespace of its own, set up by the shell commands
-# SETUP), "new-user:NAME" (the same, run as that user), or the ID of a run whose namespace it
-# shares.
+# SETUP), "new-user:NAME" (the same, run as that user), or the ID of a run whose namespaces it
+# shares. Each namespace mounts /sys anew, as "ip netns exec" does, so that /sys/class/net shows
+# its own interfaces.
 start_sim() {
     local id=$1 ini=$2 where=$3 setup=${4:-}
     local dir="$WORK/$id"
@@ -60,12 +69,14 @@ start_sim() {
     esac
     case $where in
         new | new-user:*)
-            unshare --net sh -c "$setup
+            unshare --net --mount sh -c "mount -t sysfs sysfs /sys
+                $setup
                 exec $as_user \"\$0\" --plugin \"\$1\" --start --still" "$SIM" "$plugin" \
                 <"$dir/console" >"$dir/output.txt" 2>&1 &
             ;;
         *)
-            nsenter --net="/proc/${SIM_PIDS[$where]}/ns/net" "$SIM" --plugin "$plugin" --start \
+            nsenter --net="/proc/${SIM_PIDS[$where]}/ns/net" \
+                --mount="/proc/${SIM_PIDS[$where]}/ns/mnt" "$SIM" --plugin "$plugin" --start \
                 --still <"$dir/console" >"$dir/output.txt" 2>&1 &
             ;;
     esac

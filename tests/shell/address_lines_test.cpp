@@ -18,6 +18,13 @@ NetworkAddress Address(const std::string& text) {
     return {text, address.value_or(IpAddress{})};
 }
 
+NetworkAddress Address(const std::string& text, AdapterKind kind, bool default_route = false) {
+    NetworkAddress address = Address(text);
+    address.kind = kind;
+    address.default_route = default_route;
+    return address;
+}
+
 // The sockets of a server_port setting, with the ports the server got.
 std::vector<ListeningEntry> Listening(const std::string& server_port,
                                       const std::vector<int>& ports) {
@@ -113,6 +120,65 @@ TEST(AddressLines, NameEveryAddressOtherDevicesCanReachOnTheSocketsOfTheServer) 
          {loopback},
          Listening("192.168.1.20:1234", {1234}),
          {no_network}},
+    };
+    for (const AddressCase& c : cases) {
+        EXPECT_EQ(AddressLines(c.addresses, c.listening), c.lines) << c.what;
+    }
+}
+
+TEST(AddressLines, OfferTheDefaultRoutesAddressFirstAndOtherAdaptersOnlyWhenNothingElseIsLeft) {
+    const NetworkAddress wifi = Address("192.168.77.5", AdapterKind::Network, true);
+    const NetworkAddress ethernet = Address("10.0.0.7", AdapterKind::Network);
+    const NetworkAddress ipv6 = Address("2001:db8::5", AdapterKind::Network);
+    const NetworkAddress docker = Address("172.17.0.1", AdapterKind::Virtual);
+    const NetworkAddress docker_without_carrier = Address("172.17.0.1", AdapterKind::Unusable);
+    const NetworkAddress vpn = Address("10.8.0.2", AdapterKind::Vpn);
+    const NetworkAddress vpn_default_route = Address("10.8.0.2", AdapterKind::Vpn, true);
+    const NetworkAddress lan_bridge = Address("192.168.1.20", AdapterKind::Virtual, true);
+    const NetworkAddress loopback = Address("127.0.0.1");
+    const AddressCase cases[] = {
+        {"the default route's address first, whatever the system's order",
+         {loopback, ethernet, wifi},
+         Listening("1234", {1234}),
+         {"Apps connect to 192.168.77.5 port 1234", "Apps connect to 10.0.0.7 port 1234"}},
+        {"the default route's address first across the ports",
+         {ipv6, wifi},
+         Listening("[::]:1243,1244", {1243, 1244}),
+         {"Apps connect to 192.168.77.5 port 1244", "Apps connect to [2001:db8::5] port 1243"}},
+        {"beside Wi-Fi, no container bridge, VPN or adapter without carrier",
+         {docker, vpn, wifi, docker_without_carrier},
+         Listening("1234", {1234}),
+         {"Apps connect to 192.168.77.5 port 1234"}},
+        {"a VPN that carries the default route is not offered",
+         {vpn_default_route, ethernet},
+         Listening("1234", {1234}),
+         {"Apps connect to 10.0.0.7 port 1234"}},
+        {"a bridge the computer reaches its network through is its network",
+         {docker, lan_bridge},
+         Listening("1234", {1234}),
+         {"Apps connect to 192.168.1.20 port 1234"}},
+        {"nothing else left: the VPN, said as such",
+         {loopback, vpn},
+         Listening("1234", {1234}),
+         {"Apps connect to 10.8.0.2 port 1234 (VPN adapter)"}},
+        {"nothing else left: both, the default route's first",
+         {docker, vpn_default_route},
+         Listening("1234", {1234}),
+         {"Apps connect to 10.8.0.2 port 1234 (VPN adapter)",
+          "Apps connect to 172.17.0.1 port 1234 (virtual adapter)"}},
+        {"a port on the VPN's address",
+         {wifi, vpn},
+         Listening("10.8.0.2:1234", {1234}),
+         {"Apps connect to 10.8.0.2 port 1234 (VPN adapter)"}},
+        {"an adapter without carrier, even alone, is no network",
+         {loopback, docker_without_carrier},
+         Listening("1234", {1234}),
+         {"No network: connect this computer to the tablet's Wi-Fi"}},
+        {"a port on the address of an adapter without carrier",
+         {wifi, docker_without_carrier},
+         Listening("172.17.0.1:1234", {1234}),
+         {"Apps cannot connect: this computer's network has no address for "
+          "server_port=172.17.0.1:1234"}},
     };
     for (const AddressCase& c : cases) {
         EXPECT_EQ(AddressLines(c.addresses, c.listening), c.lines) << c.what;

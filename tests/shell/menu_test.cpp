@@ -54,6 +54,17 @@ std::vector<MenuItemState> RunningMenu(MenuCheck autostart, int port) {
     return items;
 }
 
+// Runs frames until the menu shows what `shown` looks for, at most 10 s: the connection items are
+// refreshed once a second on the frames.
+template <typename Shows>
+void FramesUntil(Shows shown) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!shown(Shown()) && std::chrono::steady_clock::now() < give_up) {
+        xphost::RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 std::string FileText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -103,13 +114,9 @@ TEST_F(MenuTest, TheLastItemTellsWhetherAnAppHasMadeARequest) {
     xphost::ClearLog();
     ASSERT_EQ(plugin.Get("/?TESTCONN()").status, 200);
     ASSERT_EQ(plugin.Get("/").status, 200);
-    // Refreshed once a second on the frames.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Shown().back().text == "No app has connected yet" &&
-           std::chrono::steady_clock::now() < give_up) {
-        xphost::RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    FramesUntil([](const std::vector<MenuItemState>& items) {
+        return items.back().text != "No app has connected yet";
+    });
     // "0 s ago", or more on a slow machine.
     EXPECT_THAT(Shown().back().text,
                 AllOf(StartsWith("Last app request: 127.0.0.1, "), EndsWith(" s ago")));
@@ -119,6 +126,45 @@ TEST_F(MenuTest, TheLastItemTellsWhetherAnAppHasMadeARequest) {
     plugin.Choose("Stop server");
     ASSERT_NE(plugin.Start(), 0);
     EXPECT_EQ(Shown().back(), Item("No app has connected yet", false)) << "each start anew";
+}
+
+TEST_F(MenuTest, ADeviceAllowedClientsRefusedIsNamedBelowTheConnectionItem) {
+    plugin.WriteSettings("server_port=0\nallowed_clients=127.0.0.1\n");
+    ASSERT_NE(plugin.Start(), 0);
+    const std::vector<MenuItemState> running = Shown();
+    ASSERT_FALSE(running.empty());
+    const auto refused_from = [&](const std::string& address) {
+        return plugin
+            .WithFrames([&] {
+                return testhttp::Exchange(plugin.port(), "GET /?TESTCONN() HTTP/1.1\r\n\r\n",
+                                          std::chrono::seconds(5), address);
+            })
+            .raw;
+    };
+    const auto last_item_is = [](const std::string& text) {
+        return
+            [text](const std::vector<MenuItemState>& items) { return items.back().text == text; };
+    };
+
+    ASSERT_EQ(refused_from("127.0.0.2"), "");
+    const std::string refused = "Refused 127.0.0.2 (not in allowed_clients)";
+    FramesUntil(last_item_is(refused));
+    std::vector<MenuItemState> expected = running;
+    expected.push_back(Item(refused, false));
+    EXPECT_EQ(Shown(), expected);
+
+    plugin.Choose("Start with X-Plane");
+    EXPECT_EQ(Shown().back(), Item(refused, false)) << "kept as the menu is rebuilt";
+
+    ASSERT_EQ(refused_from("127.0.0.3"), "");
+    FramesUntil(last_item_is("Refused 127.0.0.3 (not in allowed_clients)"));
+    EXPECT_EQ(Shown().size(), running.size() + 1) << "the last refusal, in the same item";
+    EXPECT_EQ(Shown().back(), Item("Refused 127.0.0.3 (not in allowed_clients)", false));
+
+    plugin.Choose("Stop server");
+    ASSERT_NE(plugin.Start(), 0);
+    EXPECT_EQ(Shown().size(), running.size()) << "each start anew";
+    EXPECT_EQ(Shown().back(), Item("No app has connected yet", false));
 }
 
 TEST_F(MenuTest, StartWithXPlaneIsSavedChecksTheItemAndStartsTheServer) {

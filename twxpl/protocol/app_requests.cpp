@@ -14,3 +14,16 @@ std::optional<AppRequests::Last> AppRequests::LastRequest() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return last_;
 }
+
+bool AppRequests::RecordRefusal(const std::string& address) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        last_refused_ = address;
+    }
+    return refused_.FirstTime(address);
+}
+
+std::optional<std::string> AppRequests::LastRefused() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return last_refused_;
+}

@@ -1,6 +1,6 @@
-// The apps' requests of one server start, for the pilot: which address asked last and when, and
-// which address asks for the first time. Any thread; a worker holds the lock for the copy of a
-// short text.
+// The apps' requests of one server start, for the pilot: which address asked last and when, which
+// address asks for the first time, and which address allowed_clients refused last. Any thread; a
+// worker holds the lock for the copy of a short text.
 #pragma once
 
 #include <chrono>
@@ -24,8 +24,16 @@ class AppRequests {
 
     std::optional<Last> LastRequest() const;
 
+    // A connection from `address` that allowed_clients refused; true when it is the address's
+    // first refusal.
+    bool RecordRefusal(const std::string& address);
+
+    std::optional<std::string> LastRefused() const;
+
   private:
-    mutable std::mutex mutex_;  // guards last_
+    mutable std::mutex mutex_;  // guards last_ and last_refused_
     std::optional<Last> last_;
+    std::optional<std::string> last_refused_;
     AddressesSeen seen_;
+    AddressesSeen refused_;
 };

@@ -46,7 +46,7 @@ int library_log_message(const mg_connection* conn, const char* message) {
         std::string address;
         if (state != nullptr && RefusedClient(message, address)) {
             const std::string client = ClientAddressText(address);
-            if (state->refused.FirstTime(client)) {
+            if (state->requests.RecordRefusal(client)) {
                 Log("TW: refused %s (not in allowed_clients)\n", client.c_str());
             }
         }

@@ -22,7 +22,6 @@ class ServingState {
     std::atomic<int> requests_inside{0};
     AppRequests requests;
     AddressesSeen told_read_only;  // clients told that read_only keeps their writes out
-    AddressesSeen refused;         // clients the access list turned away
 };
 
 // What a worker of the library keeps between its requests, made as the library starts the thread

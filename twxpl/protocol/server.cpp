@@ -219,3 +219,7 @@ std::vector<int> ListeningPorts() {
 std::optional<AppRequests::Last> LastAppRequest() {
     return serving ? serving->requests.LastRequest() : std::nullopt;
 }
+
+std::optional<std::string> LastRefusedClient() {
+    return serving ? serving->requests.LastRefused() : std::nullopt;
+}

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "protocol/app_requests.h"
@@ -43,3 +44,7 @@ std::vector<int> ListeningPorts();
 
 // Main thread. The last request of an app since the server started; none while it is stopped.
 std::optional<AppRequests::Last> LastAppRequest();
+
+// Main thread. The last client allowed_clients refused since the server started; none while it
+// is stopped.
+std::optional<std::string> LastRefusedClient();

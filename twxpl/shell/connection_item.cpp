@@ -20,3 +20,7 @@ std::string ConnectionItemText(const std::optional<AppRequests::Last>& last,
     }
     return "Last app request: " + last->address + ", " + ago + " ago";
 }
+
+std::string RefusedItemText(const std::string& address) {
+    return "Refused " + address + " (not in allowed_clients)";
+}

@@ -13,6 +13,7 @@ namespace {
 int menuRoot = -1;
 XPLMMenuID twMenu = nullptr;
 int connection_item = -1;  // while shown
+int refused_item = -1;     // while shown
 
 // Item references are compared as texts, not as addresses.
 constexpr char kStartReference[] = "TWSERVER_START";
@@ -61,6 +62,7 @@ void ShowMenuState(bool running, bool autostart, const std::vector<std::string>&
     // Rebuilt whole: the number of address lines changes with the state.
     XPLMClearAllMenuItems(twMenu);
     connection_item = -1;
+    refused_item = -1;
     XPLMEnableMenuItem(twMenu, AppendItem("Start server", kStartReference), running ? 0 : 1);
     XPLMEnableMenuItem(twMenu, AppendItem("Stop server", kStopReference), running ? 1 : 0);
     XPLMCheckMenuItem(twMenu, AppendItem("Start with X-Plane", kAutostartReference),
@@ -81,10 +83,24 @@ void ShowConnection(const std::string& connection) {
     }
 }
 
+// Appended after the connection item, the last one, once there is a refusal to show.
+void ShowRefused(const std::string& refused) {
+    if (twMenu == nullptr || connection_item < 0 || refused.empty()) {
+        return;
+    }
+    if (refused_item < 0) {
+        refused_item = AppendItem(refused.c_str(), nullptr);
+        XPLMEnableMenuItem(twMenu, refused_item, 0);
+    } else {
+        XPLMSetMenuItemName(twMenu, refused_item, refused.c_str(), 1);
+    }
+}
+
 void DestroyPluginMenu() {
     if (twMenu != nullptr) {
         XPLMDestroyMenu(twMenu);
         twMenu = nullptr;
         connection_item = -1;
+        refused_item = -1;
     }
 }

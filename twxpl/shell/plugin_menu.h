@@ -1,7 +1,8 @@
 // The plugin's submenu under X-Plane's Plugins menu, "Tarnwing Server": "Start server" (greyed
 // while the server runs), "Stop server" (greyed while it is stopped), "Start with X-Plane" with a
 // check mark, and while the server runs the addresses the apps connect to and whether an app has
-// connected, greyed: they only inform. Main thread only.
+// connected (and which device allowed_clients refused), greyed: they only inform. Main thread
+// only.
 #pragma once
 
 #include <string>
@@ -17,3 +18,7 @@ void ShowMenuState(bool running, bool autostart, const std::vector<std::string>&
 
 // Renames the connection item; nothing while it is not shown.
 void ShowConnection(const std::string& connection);
+
+// Shows `refused` in an item below the connection item, or renames that item; nothing while the
+// connection item is not shown, or for an empty text. ShowMenuState takes the item away.
+void ShowRefused(const std::string& refused);

@@ -25,6 +25,7 @@ Settings current_settings;
 std::vector<std::string> address_lines;  // of the running server
 AddressWatch address_watch;
 std::string connection_text;  // of the running server
+std::string refused_text;     // of the running server; empty before a refusal
 AppRequests::Clock::time_point connection_shown;
 
 void ShowState() {
@@ -32,6 +33,9 @@ void ShowState() {
     ShowMenuState(running, current_settings.autostart,
                   running ? address_lines : std::vector<std::string>{},
                   running ? connection_text : std::string());
+    if (running) {
+        ShowRefused(refused_text);
+    }
 }
 
 // Each start reads the file from the built-in settings: a key the file no longer has is back
@@ -77,6 +81,7 @@ void ShowStart() {
 // The start may follow a stop still under way, at a later frame.
 void StartWithCurrentSettings() {
     address_lines.clear();
+    refused_text.clear();
     StartServer(current_settings, ShowStart);
     ShowState();
 }
@@ -155,6 +160,11 @@ void RefreshServerMenu() {
         if (text != connection_text) {
             connection_text = std::move(text);
             ShowConnection(connection_text);
+        }
+        if (const std::optional<std::string> refused = LastRefusedClient();
+            refused && RefusedItemText(*refused) != refused_text) {
+            refused_text = RefusedItemText(*refused);
+            ShowRefused(refused_text);
         }
     }
 }

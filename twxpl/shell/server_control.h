@@ -25,5 +25,5 @@ void StopServerFromMenu();
 void ToggleAutostart();
 
 // Each frame: shows the address lines the network now gives (logging a change), and, at most
-// once a second, when an app last made a request.
+// once a second, when an app last made a request and which device allowed_clients last refused.
 void RefreshServerMenu();
