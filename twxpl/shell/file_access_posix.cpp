@@ -155,16 +155,17 @@ FileBytes ReadFileBytes(const std::string& path, std::size_t max_bytes) {
     // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever.
     Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
-        return {errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable};
+        return {errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable, "",
+                ""};
     }
     struct stat status;
     if (fstat(file.get(), &status) != 0) {
-        return {FileRead::Unreadable};
+        return {FileRead::Unreadable, "", ""};
     }
     if (!S_ISREG(status.st_mode)) {
         return {FileRead::NotAFile, "", KindOf(status.st_mode)};
     }
-    FileBytes content{FileRead::Read};
+    FileBytes content{FileRead::Read, "", ""};
     std::string& bytes = content.bytes;
     bytes.assign(max_bytes + 1, '\0');
     std::size_t got = 0;
@@ -177,7 +178,7 @@ FileBytes ReadFileBytes(const std::string& path, std::size_t max_bytes) {
             if (errno == EINTR) {
                 continue;
             }
-            return {FileRead::Unreadable};
+            return {FileRead::Unreadable, "", ""};
         }
         got += static_cast<std::size_t>(result);
     }

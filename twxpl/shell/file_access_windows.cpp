@@ -132,12 +132,12 @@ FileBytes ReadFileBytes(const std::string& path, std::size_t max_bytes) {
     Handle file(CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
-        return {IsMissing(GetLastError()) ? FileRead::Missing : FileRead::Unreadable};
+        return {IsMissing(GetLastError()) ? FileRead::Missing : FileRead::Unreadable, "", ""};
     }
     if (const DWORD type = GetFileType(file.get()); type != FILE_TYPE_DISK) {
         return {FileRead::NotAFile, "", type == FILE_TYPE_PIPE ? "a named pipe" : "a device"};
     }
-    FileBytes content{FileRead::Read};
+    FileBytes content{FileRead::Read, "", ""};
     std::string& bytes = content.bytes;
     bytes.assign(max_bytes + 1, '\0');
     std::size_t got = 0;
@@ -145,7 +145,7 @@ FileBytes ReadFileBytes(const std::string& path, std::size_t max_bytes) {
         DWORD part = 0;
         const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1 << 20));
         if (!ReadFile(file.get(), bytes.data() + got, size, &part, nullptr)) {
-            return {FileRead::Unreadable};
+            return {FileRead::Unreadable, "", ""};
         }
         if (part == 0) {
             break;
