@@ -9,8 +9,8 @@
   its own origin: no record.
 - The plugin's page at "/", typed into the address bar, opens and shows the simulator's version.
 - The apps' requests, without a browser's marks, are answered with every Host form they may send,
-  and an app's write goes through. Where this test runs as root, the simulator runs with a host
-  name of its own (a UTS namespace), by which it is answered too.
+  and an app's write goes through. Where this test may make a UTS namespace (as root), the
+  simulator runs with a host name of its own there, by which it is answered too.
 - Log.txt names each refused page and name once.
 Exits 77 (skipped) when Chromium is not installed.
 
@@ -22,6 +22,7 @@ import os
 import re
 import shutil
 import socket
+import subprocess
 import sys
 import threading
 
@@ -163,7 +164,8 @@ def main(sim, plugin):
         sys.exit(77)
     own_host_name = None
     prefix = []
-    if os.geteuid() == 0 and shutil.which("unshare"):
+    if shutil.which("unshare") and subprocess.run(["unshare", "--uts", "true"],
+                                                   capture_output=True).returncode == 0:
         own_host_name = OWN_HOST_NAME
         prefix = ["unshare", "--uts", "sh", "-c", f'hostname {OWN_HOST_NAME} && exec "$@"', "sh"]
     other = serve_pages("127.0.0.2")
