@@ -118,13 +118,17 @@ def head_and_options(port, simulator):
         raise Failure("HEAD's Content-Length differs from GET's body")
     connection.request("HEAD", "/?SET_SQUAWK(7001)")
     connection.getresponse().read()
+    # The server's own origin: a page of another one is refused (tests/browser).
     connection.request("OPTIONS", "/?SET_SQUAWK(7002)",
-                       headers={"Origin": "http://example.invalid",
+                       headers={"Origin": f"http://127.0.0.1:{port}",
                                 "Access-Control-Request-Method": "GET"})
     options = connection.getresponse()
     options.read()
     if options.status != 204 or "GET" not in (options.getheader("Allow") or ""):
         raise Failure(f"OPTIONS: status {options.status}, Allow {options.getheader('Allow')!r}")
+    granted = [name for name, _ in options.getheaders() if name.lower().startswith("access-control")]
+    if granted:
+        raise Failure(f"OPTIONS granted a web page {granted}")
     connection.close()
     simulator.command("get sim/cockpit/radios/transponder_code")
     simulator.wait_for("sim: sim/cockpit/radios/transponder_code = ")

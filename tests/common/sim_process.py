@@ -20,7 +20,7 @@ class Failure(Exception):
 
 
 class Simulator:
-    def __init__(self, sim, plugin, work, arguments=()):
+    def __init__(self, sim, plugin, work, arguments=(), prefix=()):
         folder = os.path.join(work, "Tarnwing")
         os.makedirs(os.path.join(folder, "64"))
         self.plugin = os.path.join(folder, "64", os.path.basename(plugin))
@@ -28,6 +28,7 @@ class Simulator:
         self.ini = os.path.join(folder, "twxpl.ini")
         self.sim = sim
         self.arguments = list(arguments)
+        self.prefix = list(prefix)
         self.output_path = os.path.join(work, "sim.out")
         self.process = None
 
@@ -41,7 +42,8 @@ class Simulator:
             file.write("server_port=0\n")
         self.output_file = open(self.output_path, "w")
         self.process = subprocess.Popen(
-            [self.sim, "--plugin", self.plugin, "--start", "--still"] + self.arguments,
+            self.prefix + [self.sim, "--plugin", self.plugin, "--start", "--still"] +
+            self.arguments,
             stdin=subprocess.PIPE, stdout=self.output_file, stderr=subprocess.STDOUT)
         if self.wait_for("TW: Server started", "TW: Server could not start") != 0:
             raise Failure("the server could not start")
@@ -86,12 +88,13 @@ class Simulator:
 
 
 @contextlib.contextmanager
-def running_simulator(sim, plugin, arguments=(), work=None):
-    """A started Simulator in a folder of its own (in `work` when given); stopped with SIGTERM at
-    the end of the block, killed when the block fails, its output shown with the failure."""
+def running_simulator(sim, plugin, arguments=(), work=None, prefix=()):
+    """A started Simulator in a folder of its own (in `work` when given), its command after
+    `prefix` (a program that execs it); stopped with SIGTERM at the end of the block, killed when
+    the block fails, its output shown with the failure."""
     with contextlib.ExitStack() as stack:
         folder = work or stack.enter_context(tempfile.TemporaryDirectory())
-        simulator = Simulator(sim, plugin, folder, arguments)
+        simulator = Simulator(sim, plugin, folder, arguments, prefix)
         try:
             simulator.start()
             yield simulator

@@ -131,6 +131,15 @@ TEST_F(PilotSettings, EachFileGivesTheLogLinesAndTheServerItMeans) {
               "8080) and enter it in the app, then choose Start server again"},
          "",
          "speak: Tarnwing server could not start: port " + held + " is used by another program"},
+        {"an allowed_clients entry that cannot be read",
+         "server_port=127.0.0.1:0\nallowed_clients=10.0.0.5, 10.0.0.300\n",
+         {"TW: twxpl.ini line 2: allowed_clients entry \"10.0.0.300\" is not an IPv4 address or "
+          "range such as 192.168.1.31 or 192.168.1.0/24",
+          "TW: Server stays stopped so that no one else gets in: twxpl.ini line 2, allowed_clients "
+          "entry \"10.0.0.300\", cannot be read; correct the line, then choose Start server"},
+         "",
+         "Tarnwing server stays stopped so that no one else gets in: in line 2 of twxpl.ini, "
+         "allowed_clients entry \"10.0.0.300\" cannot be read"},
     };
     for (const IniCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,6 +181,23 @@ TEST_F(PilotSettings, AKeyRemovedFromTheFileHasItsDefaultAtTheNextStart) {
     EXPECT_EQ(testhttp::Get(*port, "/?SET_SQUAWK(7002)").status, 200);
     EXPECT_TRUE(sim_->WaitForLine("sim: set sim/cockpit/radios/transponder_code = 7002", 5s))
         << "read_only is off again: " << sim_->Transcript();
+    Quit();
+}
+
+// The menu says so where the addresses would be, until the pilot has mended the line.
+TEST_F(PilotSettings, AnAllowListThatCannotBeReadKeepsTheServerStoppedUntilMended) {
+    WriteIni("server_port=127.0.0.1:0\nallowed_clients=192.168.1.*\n");
+    Run();
+    EXPECT_EQ(LastMenuItem(".*"),
+              "sim: menu item: Server stays stopped: twxpl.ini line 2, allowed_clients [greyed]");
+    EXPECT_FALSE(ListeningPort(sim_->Lines())) << sim_->Transcript();
+
+    WriteIni("server_port=127.0.0.1:0\nallowed_clients=127.0.0.1\n");
+    const std::size_t before = sim_->LineCount();
+    sim_->Send("start");
+    ASSERT_TRUE(sim_->WaitForLine("TW: Server started", 10s, before)) << sim_->Transcript();
+    EXPECT_EQ(LastMenuItem("No app has connected yet \\[greyed\\]"),
+              "sim: menu item: No app has connected yet [greyed]");
     Quit();
 }
 

@@ -1,17 +1,22 @@
 // "Start with X-Plane" saved into twxpl.ini as pilots keep the file: behind a symbolic link, read-
 // only, saved by Notepad as "Unicode", readable by its owner only. Under Wine too, where Wine
 // shows it: a Linux symbolic link is a file to a Windows program, and Wine keeps no POSIX
-// permissions for it.
+// permissions for it. And the file, or the name the new file is written under, taken by what the
+// plugin did not make: a named pipe never holds the simulator (where twxpl-sim runs on Linux:
+// Windows has none in its folders), and no other file is written through a hard link.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "plugin_folder.h"
 #include "raw_http.h"
@@ -139,6 +144,82 @@ TEST(SettingsRewritePermissions, AFileOnlyItsOwnerMayReadStaysSo) {
     sim.Send("quit");
     EXPECT_EQ(sim.WaitForExit(10s), 0) << sim.Transcript();
     EXPECT_EQ(fs::status(ini).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+class SettingsFileKinds : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ini_ = fs::path(folder_.PluginFile()).parent_path().parent_path() / "twxpl.ini";
+        written_ = ini_.string() + ".new";
+    }
+
+    // twxpl-sim with the plugin enabled, then "Start with X-Plane" chosen: the settings are read
+    // at the enable and saved by the choice.
+    void ChooseStartWithXPlane() {
+        sim_ = std::make_unique<SimProcess>(
+            std::vector<std::string>{"--plugin", folder_.PluginFile(), "--still"});
+        ASSERT_TRUE(sim_->WaitForLine("sim: running at", 10s)) << sim_->Transcript();
+        sim_->Send("choose Start with X-Plane");
+        ASSERT_TRUE(sim_->WaitForLine("sim: Start with X-Plane took", 10s)) << sim_->Transcript();
+    }
+
+    void Quit() {
+        sim_->Send("quit");
+        EXPECT_EQ(sim_->WaitForExit(10s), 0) << sim_->Transcript();
+    }
+
+    PluginFolder folder_;
+    fs::path ini_;
+    std::string written_;
+    std::unique_ptr<SimProcess> sim_;
+};
+
+TEST_F(SettingsFileKinds, ANamedPipeAsTheSettingsFileIsNamedAndNeitherReadNorWritten) {
+    if (SimRunsOnWindows()) {
+        GTEST_SKIP() << "Windows has no named pipes in its folders";
+    }
+    fs::remove(ini_);
+    ASSERT_EQ(mkfifo(ini_.c_str(), 0600), 0);
+    ChooseStartWithXPlane();
+    EXPECT_TRUE(
+        sim_->WaitForLine("TW: twxpl.ini is a named pipe (FIFO), not a regular file: not read", 0s))
+        << sim_->Transcript();
+    EXPECT_TRUE(
+        sim_->WaitForLine("(it is a named pipe (FIFO), not a regular file); the file is as "
+                          "it was",
+                          0s))
+        << sim_->Transcript();
+    EXPECT_FALSE(sim_->WaitForLine("TW: Starting server", 0s)) << "not saved, so not started";
+    Quit();
+    EXPECT_TRUE(fs::is_fifo(ini_));
+}
+
+TEST_F(SettingsFileKinds, WhateverHasTheNewFilesNameIsRemovedNotWrittenThrough) {
+    const fs::path other = fs::path(written_).parent_path().parent_path() / "other.txt";
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a hard link to another file", false}, {"a named pipe", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pipe && SimRunsOnWindows()) {
+            continue;
+        }
+        WriteFile(ini_, "server_port=0\n");
+        WriteFile(other, "not the settings\n");
+        fs::remove(written_);
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(written_.c_str(), 0600), 0);
+        } else {
+            fs::create_hard_link(other, written_);
+        }
+        ChooseStartWithXPlane();
+        EXPECT_TRUE(sim_->WaitForLine("TW: Server started", 10s)) << sim_->Transcript();
+        Quit();
+        EXPECT_EQ(ReadFile(ini_), "server_port=0\nautostart=1\n");
+        EXPECT_EQ(ReadFile(other), "not the settings\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(written_)));
+    }
 }
 
 }  // namespace

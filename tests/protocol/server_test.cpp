@@ -176,9 +176,10 @@ TEST_F(ServerTest, HeadGetsTheHeadersOfGetAndNeverWrites) {
     EXPECT_TRUE(xphost::Journal().empty()) << "HEAD wrote to the cockpit";
 }
 
+// The server's own page may ask; it is granted nothing (no Access-Control-Allow-*).
 TEST_F(ServerTest, OptionsSaysWhatTheServerTakesAndNeverWrites) {
     const testhttp::Reply reply = plugin.Exchange(
-        "OPTIONS /?SET_SQUAWK(7001) HTTP/1.1\r\nHost: x\r\nOrigin: http://example.invalid\r\n"
+        "OPTIONS /?SET_SQUAWK(7001) HTTP/1.1\r\nHost: x\r\nOrigin: http://x\r\n"
         "Access-Control-Request-Method: GET\r\n\r\n");
     EXPECT_EQ(reply.raw,
               "HTTP/1.1 204 No Content\r\nAllow: GET, POST, HEAD, OPTIONS\r\nConnection: "

@@ -303,12 +303,6 @@ TEST(SettingsText, ReadsTheSwitchesAndTheAllowedClients) {
          false,
          {"192.168.1.0/24", "10.0.0.7"},
          {"TW: allowed clients: 192.168.1.0/24, 10.0.0.7\n"}},
-        {"allowed_clients=192.168.1.0/33\n",
-         false,
-         false,
-         {},
-         {"TW: twxpl.ini line 1: allowed_clients \"192.168.1.0/33\" is not a list of IPv4 "
-          "addresses or ranges such as 192.168.1.0/24; keeping the clients allowed before\n"}},
         {"allowed_clients=10.0.0.1\nallowed_clients=\n",
          false,
          false,
@@ -335,6 +329,76 @@ TEST(SettingsText, ReadsTheSwitchesAndTheAllowedClients) {
     }
 }
 
+// Whom the pilot meant to let in is not known: the server must not start (see RefusedStart).
+TEST(SettingsText, AnAllowedClientsEntryThatCannotBeReadIsKeptWithItsLine) {
+    const struct {
+        std::string text;
+        int line;
+        std::string entry;
+        std::string logged;
+    } cases[] = {
+        {"allowed_clients=192.168.1.0/33\n", 1, "192.168.1.0/33",
+         "allowed_clients entry \"192.168.1.0/33\""},
+        {"# mine\nallowed_clients = 192.168.1.* \n", 2, "192.168.1.*",
+         "allowed_clients entry \"192.168.1.*\""},
+        {"allowed_clients=10.0.0.5;10.0.0.6\n", 1, "10.0.0.5;10.0.0.6",
+         "allowed_clients entry \"10.0.0.5;10.0.0.6\""},
+        {"allowed_clients=10.0.0.5, 10.0.0.300\n", 1, "10.0.0.300",
+         "allowed_clients entry \"10.0.0.300\""},
+        {"allowed_clients=10.0.0.5,\n", 1, "", "an empty allowed_clients entry"},
+        {"allowed_clients=" + std::string(50, '9') + "\n", 1, std::string(50, '9'),
+         "allowed_clients entry \"" + std::string(40, '9') + "...\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        xphost::ClearLog();
+        const Settings read = ReadSettingsText(c.text, kDefaults);
+        ASSERT_TRUE(read.unreadable_allowed_clients);
+        EXPECT_EQ(read.unreadable_allowed_clients->line, c.line);
+        EXPECT_EQ(read.unreadable_allowed_clients->entry, c.entry);
+        EXPECT_THAT(
+            xphost::LogTexts(),
+            ::testing::Contains("TW: twxpl.ini line " + std::to_string(c.line) + ": " + c.logged +
+                                " is not an IPv4 address or range such as 192.168.1.31 "
+                                "or 192.168.1.0/24\n"));
+    }
+    // A later line that can be read does not make the pilot's meaning known.
+    const Settings later =
+        ReadSettingsText("allowed_clients=10.0.0.x\nallowed_clients=10.0.0.7\n", kDefaults);
+    ASSERT_TRUE(later.unreadable_allowed_clients);
+    EXPECT_EQ(later.unreadable_allowed_clients->line, 1);
+    EXPECT_FALSE(
+        ReadSettingsText("allowed_clients=10.0.0.7\n", kDefaults).unreadable_allowed_clients);
+}
+
+TEST(SettingsText, AllowedHostsAreNamesInOneFormAndAnythingElseIsLeftOut) {
+    const struct {
+        std::string text;
+        std::vector<std::string> names;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"allowed_hosts=Pilot-PC.fritz.box, sim.example.\n",
+         {"pilot-pc.fritz.box", "sim.example"},
+         {"TW: allowed host names: pilot-pc.fritz.box, sim.example\n"}},
+        {"allowed_hosts=\n", {}, {"TW: allowed host names: none\n"}},
+        {"allowed_hosts=sim.example:1234, a..b, ,xn--bcher-kva.example\n",
+         {"xn--bcher-kva.example"},
+         {"TW: twxpl.ini line 1: allowed_hosts entry \"sim.example:1234\" is not a host name such "
+          "as pilot-pc.fritz.box, left out\n",
+          "TW: twxpl.ini line 1: allowed_hosts entry \"a..b\" is not a host name such as "
+          "pilot-pc.fritz.box, left out\n",
+          "TW: twxpl.ini line 1: an empty allowed_hosts entry is not a host name such as "
+          "pilot-pc.fritz.box, left out\n",
+          "TW: allowed host names: xn--bcher-kva.example\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        xphost::ClearLog();
+        EXPECT_EQ(ReadSettingsText(c.text, kDefaults).allowed_hosts, c.names);
+        EXPECT_EQ(xphost::LogTexts(), c.log);
+    }
+}
+
 TEST(ClientRanges, TakesIPv4AddressesAndRangesOnly) {
     const std::pair<std::string, std::vector<std::string>> good[] = {
         {"192.168.1.0/24", {"192.168.1.0/24"}},
@@ -343,25 +407,29 @@ TEST(ClientRanges, TakesIPv4AddressesAndRangesOnly) {
         {"0.0.0.0/0", {"0.0.0.0/0"}},
     };
     for (const auto& [text, ranges] : good) {
-        EXPECT_EQ(ParseClientRanges(text), ranges) << text;
+        std::string unreadable;
+        EXPECT_EQ(ParseClientRanges(text, unreadable), ranges) << text;
     }
-    const std::string bad[] = {"",
-                               "192.168.1",
-                               "192.168.1.256",
-                               "1.2.3.4.5",
-                               "1.2.3.4/",
-                               "1.2.3.4/33",
-                               "1.2.3.4/-1",
-                               "1..3.4",
-                               "a.b.c.d",
-                               "1.2.3.4,",
-                               "::1",
-                               "1.2.3.4 5",
-                               "+1.2.3.4",
-                               "1.2.3.4/24,-0.0.0.0/0",
-                               "0001.2.3.4"};
-    for (const std::string& text : bad) {
-        EXPECT_EQ(ParseClientRanges(text), std::nullopt) << text;
+    // Each text, and the entry named as the one that cannot be read.
+    const std::pair<std::string, std::string> bad[] = {{"", ""},
+                                                       {"192.168.1", "192.168.1"},
+                                                       {"192.168.1.256", "192.168.1.256"},
+                                                       {"1.2.3.4.5", "1.2.3.4.5"},
+                                                       {"1.2.3.4/", "1.2.3.4/"},
+                                                       {"1.2.3.4/33", "1.2.3.4/33"},
+                                                       {"1.2.3.4/-1", "1.2.3.4/-1"},
+                                                       {"1..3.4", "1..3.4"},
+                                                       {"a.b.c.d", "a.b.c.d"},
+                                                       {"1.2.3.4,", ""},
+                                                       {"::1", "::1"},
+                                                       {"1.2.3.4 5", "1.2.3.4 5"},
+                                                       {"+1.2.3.4", "+1.2.3.4"},
+                                                       {"1.2.3.4/24, -0.0.0.0/0 ", "-0.0.0.0/0"},
+                                                       {"0001.2.3.4", "0001.2.3.4"}};
+    for (const auto& [text, entry] : bad) {
+        std::string unreadable = "not set";
+        EXPECT_EQ(ParseClientRanges(text, unreadable), std::nullopt) << text;
+        EXPECT_EQ(unreadable, entry) << text;
     }
 }
 

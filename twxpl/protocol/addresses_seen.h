@@ -1,4 +1,5 @@
-// Client addresses a server start has seen, so that what is said about a client is said once.
+// Client addresses a server start has seen, or other short texts from clients (a web page's
+// origin, a host name), so that what is said about a client is said once.
 // Any thread: the lock is held for one lookup.
 #pragma once
 

@@ -12,6 +12,7 @@ struct ReplyKind {
 
 constexpr ReplyKind kTestPageReply{"200 OK", "text/html"};
 constexpr ReplyKind kSignedReply{"200 OK", "text/json"};
+constexpr ReplyKind kRefusedReply{"403 Forbidden", "text/plain"};
 constexpr ReplyKind kBusyReply{"503 Service Unavailable", "text/plain"};
 constexpr ReplyKind kFailureReply{"500 Internal Server Error", "text/plain"};
 
@@ -22,5 +23,6 @@ enum class Body { Sent, Left };
 std::string FramedReply(const ReplyKind& kind, const std::string& body, Body sent = Body::Sent);
 
 // The answer to OPTIONS (a browser's question before a request of its own): which request methods
-// the server takes, and no body.
+// the server takes, and no body. It grants no web page anything: no Access-Control-Allow-* header,
+// so that a browser lets no page of another origin read a reply or send what needs a permission.
 std::string OptionsReply();

@@ -3,18 +3,26 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "protocol/client_address.h"
 #include "protocol/dispatch.h"
+#include "protocol/host_rules.h"
 #include "protocol/query.h"
 #include "protocol/reply.h"
 #include "protocol/signature.h"
 #include "protocol/test_page.h"
+#include "protocol/web_origin.h"
+#include "settings/host_names.h"
 #include "simlink/main_thread_jobs.h"
 #include "simlink/snapshot_exchange.h"
+#include "support/host_name.h"
 #include "support/log.h"
 #include "support/text.h"
+
+ServingState::ServingState(const Settings& start_settings)
+    : settings(start_settings), own_host_name(ComparableHostName(ThisComputersHostName())) {}
 
 // Each worker keeps the last read body it signed: until the main thread publishes again, the same
 // query is answered with the same bytes. The library's workers are new threads at every start, so
@@ -65,6 +73,63 @@ std::string SignedBody(const std::string& method, const std::string& query,
     return body;
 }
 
+// HEAD asks what GET would answer, without the body and without acting on the cockpit.
+bool IsHead(const mg_request_info& request) {
+    return std::strcmp(request.request_method, "HEAD") == 0;
+}
+
+Body BodySent(const mg_request_info& request) {
+    return IsHead(request) ? Body::Left : Body::Sent;
+}
+
+// What a client sent, for the log: printable ASCII, bounded. Also the key under which it is said
+// once, so that what is remembered is bounded too.
+std::string LoggedText(const std::string& text) {
+    constexpr std::size_t kShown = 80;
+    std::string shown;
+    for (const char c : text.substr(0, kShown)) {
+        shown += c > ' ' && c <= '~' ? c : '?';
+    }
+    return text.size() > kShown ? shown + "..." : shown;
+}
+
+// A request addressed to a name a web page may have taken over, or made by a web page of another
+// site, is answered 403 before anything else runs, and said once per name or origin and start.
+bool Refused(mg_connection* conn, const mg_request_info& request, ServingState& state) {
+    const char* host = mg_get_header(conn, "Host");
+    if (const std::optional<std::string> name = RefusedHostName(
+            host != nullptr ? host : "", state.settings.allowed_hosts, state.own_host_name)) {
+        const std::string shown = LoggedText(*name);
+        if (state.refused_names.FirstTime(shown)) {
+            Log("TW: refused a request for the name %s (a web page may have pointed it here); if "
+                "you connect by this name, add it to allowed_hosts in twxpl.ini\n",
+                shown.c_str());
+        }
+        Send(conn, FramedReply(kRefusedReply,
+                               "refused: this server does not answer to this name (allowed_hosts)",
+                               BodySent(request)));
+        return true;
+    }
+    const BrowserMarks marks{host, mg_get_header(conn, "Origin"), mg_get_header(conn, "Referer"),
+                             mg_get_header(conn, "Sec-Fetch-Site")};
+    if (const std::optional<std::string> page = ForeignWebPage(marks)) {
+        const std::string shown = LoggedText(*page);
+        if (state.refused_pages.FirstTime(shown)) {
+            if (shown.empty()) {
+                Log("TW: refused a request from a web page of another site (apps are not "
+                    "affected)\n");
+            } else {
+                Log("TW: refused a request from the web page %s (apps are not affected)\n",
+                    shown.c_str());
+            }
+        }
+        Send(conn, FramedReply(kRefusedReply, "refused: a request from a web page of another site",
+                               BodySent(request)));
+        return true;
+    }
+    return false;
+}
+
 void Answer(mg_connection* conn, const mg_request_info& request, ServingState& state,
             const std::string& client) {
     if (std::strcmp(request.request_method, "OPTIONS") == 0) {
@@ -75,9 +140,8 @@ void Answer(mg_connection* conn, const mg_request_info& request, ServingState& s
         Send(conn, FramedReply(kBusyReply, "server stopping"));
         return;
     }
-    // HEAD asks what GET would answer, without the body and without acting on the cockpit.
-    const bool head = std::strcmp(request.request_method, "HEAD") == 0;
-    const Body body_sent = head ? Body::Left : Body::Sent;
+    const bool head = IsHead(request);
+    const Body body_sent = BodySent(request);
     if (request.query_string == nullptr) {
         Send(conn, FramedReply(kTestPageReply, TestPage(LatestPublication().snapshot.x_version),
                                body_sent));
@@ -122,6 +186,9 @@ int begin_request_handler(mg_connection* conn) {
     ServingState& state = *static_cast<ServingState*>(request.user_data);
     const Inside inside(state);
     try {
+        if (Refused(conn, request, state)) {
+            return 1;
+        }
         const std::string client = ClientAddressText(request.remote_addr);
         if (state.requests.Record(client, AppRequests::Clock::now())) {
             Log("TW: first request from %s\n", client.c_str());

@@ -11,17 +11,21 @@
 #include "settings/settings.h"
 
 // What the requests of one server start share, handed to the library as its user data: the
-// settings of that start, whether requests are still taken, how many are inside the plugin, and
-// the clients seen. Lives until the library has stopped.
+// settings of that start, this computer's host name, whether requests are still taken, how many
+// are inside the plugin, and the clients seen. Lives until the library has stopped. Made on the
+// main thread.
 class ServingState {
   public:
-    explicit ServingState(const Settings& start_settings) : settings(start_settings) {}
+    explicit ServingState(const Settings& start_settings);
 
     const Settings settings;
+    const std::string own_host_name;  // in ComparableHostName's form
     std::atomic<bool> accepting{true};
     std::atomic<int> requests_inside{0};
     AppRequests requests;
     AddressesSeen told_read_only;  // clients told that read_only keeps their writes out
+    AddressesSeen refused_pages;   // origins of web pages whose requests were refused
+    AddressesSeen refused_names;   // host names requests were refused for
 };
 
 // What a worker of the library keeps between its requests, made as the library starts the thread

@@ -61,12 +61,14 @@ std::uint32_t Mask(int prefix) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> ParseClientRanges(std::string_view text) {
+std::optional<std::vector<std::string>> ParseClientRanges(std::string_view text,
+                                                          std::string& unreadable) {
     std::vector<std::string> ranges;
     for (;;) {
         const std::string_view::size_type comma = text.find(',');
         const std::string_view entry = TrimBlanks(text.substr(0, comma));
         if (!ParseRange(entry)) {
+            unreadable = entry;
             return std::nullopt;
         }
         ranges.emplace_back(entry);

@@ -8,9 +8,10 @@
 #include <vector>
 
 // Each comma-separated entry, blanks around it removed: a dotted address of four numbers 0..255,
-// optionally "/" and a prefix length 0..32. Nothing when any entry is not of that form, or there
-// is none.
-std::optional<std::vector<std::string>> ParseClientRanges(std::string_view text);
+// optionally "/" and a prefix length 0..32. Nothing when an entry is not of that form (an empty
+// one included), `unreadable` then holding the first such entry, blanks around it removed.
+std::optional<std::vector<std::string>> ParseClientRanges(std::string_view text,
+                                                          std::string& unreadable);
 
 // The network of an entry ParseClientRanges gave, with the host bits of a range cleared as `ip
 // addr` prints a computer's own address: "192.168.1.20/24" is "192.168.1.0/24"; an entry

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/client_ranges.h"
+#include "settings/host_names.h"
 #include "settings/server_port.h"
 #include "support/log.h"
 #include "support/text.h"
@@ -128,11 +129,15 @@ void ReadAllowedClients(const std::string& value, int number, Settings& settings
         Log("TW: allowed clients: any\n");
         return;
     }
-    std::optional<std::vector<std::string>> ranges = ParseClientRanges(value);
+    std::string unreadable;
+    std::optional<std::vector<std::string>> ranges = ParseClientRanges(value, unreadable);
     if (!ranges) {
-        Log("TW: twxpl.ini line %d: allowed_clients \"%s\" is not a list of IPv4 addresses or "
-            "ranges such as 192.168.1.0/24; keeping the clients allowed before\n",
-            number, value.c_str());
+        Log("TW: twxpl.ini line %d: %s is not an IPv4 address or range such as 192.168.1.31 or "
+            "192.168.1.0/24\n",
+            number, UnreadableEntryText("allowed_clients", unreadable).c_str());
+        if (!settings.unreadable_allowed_clients) {
+            settings.unreadable_allowed_clients = UnreadableEntry{number, unreadable};
+        }
         return;
     }
     for (std::string& range : *ranges) {
@@ -147,6 +152,21 @@ void ReadAllowedClients(const std::string& value, int number, Settings& settings
     Log("TW: allowed clients: %s\n", value.c_str());
 }
 
+// An entry that is not a host name only leaves that name out: no one gets in by it.
+void ReadAllowedHosts(const std::string& value, int number, Settings& settings) {
+    AllowedHosts hosts = ParseAllowedHosts(value);
+    for (const std::string& entry : hosts.unreadable) {
+        Log("TW: twxpl.ini line %d: %s is not a host name such as pilot-pc.fritz.box, left out\n",
+            number, UnreadableEntryText("allowed_hosts", entry).c_str());
+    }
+    std::string names;
+    for (const std::string& name : hosts.names) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    Log("TW: allowed host names: %s\n", names.empty() ? "none" : names.c_str());
+    settings.allowed_hosts = std::move(hosts.names);
+}
+
 struct Key {
     const char* name;
     Reading read;
@@ -158,6 +178,7 @@ constexpr Key kKeys[] = {
     {"signature_secret", ReadSecret},
     {"autostart", ReadAutostart},
     {"allowed_clients", ReadAllowedClients},
+    {"allowed_hosts", ReadAllowedHosts},
     {"read_only", ReadReadOnly},
 };
 
@@ -289,4 +310,19 @@ std::string WithSetting(const std::string& text, const std::string& key, const s
         extended += line_end;
     }
     return extended + key + "=" + value + std::string(line_end);
+}
+
+std::string UnreadableEntryText(const char* key, const std::string& entry) {
+    constexpr std::size_t kShown = 40;
+    if (entry.empty()) {
+        return std::string("an empty ") + key + " entry";
+    }
+    if (entry.size() <= kShown) {
+        return std::string(key) + " entry \"" + entry + "\"";
+    }
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(entry[cut]) & 0xC0) == 0x80) {
+        --cut;  // not inside a UTF-8 character
+    }
+    return std::string(key) + " entry \"" + entry.substr(0, cut) + "...\"";
 }

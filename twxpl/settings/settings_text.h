@@ -19,3 +19,7 @@ Settings ReadSettingsText(const std::string& text, const Settings& current);
 // comment after the value too; without such a line, "key=value" becomes the last line, ending as
 // the text's lines end.
 std::string WithSetting(const std::string& text, const std::string& key, const std::string& value);
+
+// Any thread. How the texts for the pilot name an entry of `key` that cannot be read:
+// "allowed_clients entry \"10.0.0.300\"", or "an empty allowed_clients entry"; a long entry is cut.
+std::string UnreadableEntryText(const char* key, const std::string& entry);

@@ -36,6 +36,20 @@ class Descriptor {
     int fd_;
 };
 
+// What is at a path that is not a regular file, for the log.
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a named pipe (FIFO)";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return S_ISSOCK(mode) ? "a socket" : "not a regular file";
+}
+
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -98,11 +112,17 @@ bool TakeOwnerAndPermissions(int fd, const struct stat& old) {
 }
 
 // Writes the new content beside the old file, with the old one's owner and permissions, flushed
-// to the disk; removes what it wrote when that fails. The new file starts readable by its owner
-// only, so that the secret in it is never readable by others in between.
+// to the disk; removes what it wrote when that fails. Whatever has the new file's name is removed
+// first, and the new file is made exclusively: an existing file, a hard or symbolic link, or a
+// named pipe there is never opened. The new file starts readable by its owner only, so that the
+// secret in it is never readable by others in between.
 bool WriteNewFile(const std::string& path, const std::string& bytes, const struct stat* old,
                   std::string& failure) {
-    Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        failure = "cannot remove " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          old != nullptr ? S_IRUSR | S_IWUSR : 0666));
     if (file.get() < 0) {
         failure = "cannot write " + path + ": " + std::strerror(errno);
@@ -131,11 +151,22 @@ void FlushFolder(const std::string& folder) {
 
 }  // namespace
 
-FileRead ReadFileBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) {
-    Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+FileBytes ReadFileBytes(const std::string& path, std::size_t max_bytes) {
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever.
+    Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
+        return {errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable, "",
+                ""};
     }
+    struct stat status;
+    if (fstat(file.get(), &status) != 0) {
+        return {FileRead::Unreadable, "", ""};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return {FileRead::NotAFile, "", KindOf(status.st_mode)};
+    }
+    FileBytes content{FileRead::Read, "", ""};
+    std::string& bytes = content.bytes;
     bytes.assign(max_bytes + 1, '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
@@ -147,43 +178,44 @@ FileRead ReadFileBytes(const std::string& path, std::size_t max_bytes, std::stri
             if (errno == EINTR) {
                 continue;
             }
-            bytes.clear();
-            return FileRead::Unreadable;
+            return {FileRead::Unreadable, "", ""};
         }
         got += static_cast<std::size_t>(result);
     }
     bytes.resize(std::min(got, max_bytes));
-    return got > max_bytes ? FileRead::TooLong : FileRead::Read;
+    content.result = got > max_bytes ? FileRead::TooLong : FileRead::Read;
+    return content;
 }
 
-bool ReplaceFileBytes(const std::string& path, const std::string& bytes, std::string& failure) {
+Replacement ReplaceFileBytes(const std::string& path, const std::string& bytes,
+                             std::string& failure) {
     std::string target;
     if (!FollowLinks(path, target, failure)) {
-        return false;
+        return Replacement::Unchanged;
     }
     struct stat old;
     const bool exists = stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) {
         failure = std::strerror(errno);
-        return false;
+        return Replacement::Unchanged;
     }
     if (exists && !S_ISREG(old.st_mode)) {
-        failure = "not a plain file";
-        return false;
+        failure = "it is " + KindOf(old.st_mode) + ", not a regular file";
+        return Replacement::Unchanged;
     }
     if (exists && ReadOnly(target, old)) {
         failure = "the file is read-only";
-        return false;
+        return Replacement::Unchanged;
     }
     const std::string written = target + ".new";
     if (!WriteNewFile(written, bytes, exists ? &old : nullptr, failure)) {
-        return false;
+        return Replacement::Unchanged;
     }
     if (rename(written.c_str(), target.c_str()) != 0) {
         failure = std::strerror(errno);
         unlink(written.c_str());
-        return false;
+        return Replacement::Unchanged;
     }
     FlushFolder(FolderOf(target));
-    return true;
+    return Replacement::Done;
 }

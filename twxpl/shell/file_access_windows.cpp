@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/file_access.h"
+#include "shell/file_replace_windows.h"
 #include "support/utf16.h"
 
 namespace {
@@ -35,6 +36,13 @@ class Handle {
 std::wstring Wide(const std::string& utf8) {
     const std::u16string utf16 = Utf8ToUtf16(utf8);
     return std::wstring(utf16.begin(), utf16.end());
+}
+
+// A path as the pilot reads it: without the "\\?\" before a final path.
+std::string ShownPath(const std::wstring& path) {
+    const std::wstring prefix = L"\\\\?\\";
+    const std::wstring shown = path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
+    return Utf16ToUtf8(std::u16string(shown.begin(), shown.end()));
 }
 
 // The system's text for an error, in UTF-8, without its line end.
@@ -82,11 +90,14 @@ bool FinalPath(const std::wstring& path, std::wstring& target, std::string& fail
     }
 }
 
-// Written and flushed to the disk; removed again when that fails. `name` is the path as the
-// log shows it.
+// Written and flushed to the disk; removed again when that fails. Whatever has the name is
+// removed first and the file is made anew: a file left by a crash, hidden by the attributes it
+// took from the old one, does not stand in the way, and a link there is never written through.
+// `name` is the path as the log shows it.
 bool WriteNewFile(const std::wstring& path, const std::string& name, const std::string& bytes,
                   std::string& failure) {
-    Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    DeleteFileW(path.c_str());
+    Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         failure = "cannot write " + name + ": " + Reason(GetLastError());
@@ -112,20 +123,29 @@ bool WriteNewFile(const std::wstring& path, const std::string& name, const std::
 
 }  // namespace
 
-FileRead ReadFileBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) {
-    Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+FileBytes ReadFileBytes(const std::string& path, std::size_t max_bytes) {
+    const std::wstring wide_path = Wide(path);
+    const DWORD attributes = GetFileAttributesW(wide_path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {FileRead::NotAFile, "", "a folder"};
+    }
+    Handle file(CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
-        return IsMissing(GetLastError()) ? FileRead::Missing : FileRead::Unreadable;
+        return {IsMissing(GetLastError()) ? FileRead::Missing : FileRead::Unreadable, "", ""};
     }
+    if (const DWORD type = GetFileType(file.get()); type != FILE_TYPE_DISK) {
+        return {FileRead::NotAFile, "", type == FILE_TYPE_PIPE ? "a named pipe" : "a device"};
+    }
+    FileBytes content{FileRead::Read, "", ""};
+    std::string& bytes = content.bytes;
     bytes.assign(max_bytes + 1, '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
         DWORD part = 0;
         const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1 << 20));
         if (!ReadFile(file.get(), bytes.data() + got, size, &part, nullptr)) {
-            bytes.clear();
-            return FileRead::Unreadable;
+            return {FileRead::Unreadable, "", ""};
         }
         if (part == 0) {
             break;
@@ -133,46 +153,55 @@ FileRead ReadFileBytes(const std::string& path, std::size_t max_bytes, std::stri
         got += part;
     }
     bytes.resize(std::min(got, max_bytes));
-    return got > max_bytes ? FileRead::TooLong : FileRead::Read;
+    content.result = got > max_bytes ? FileRead::TooLong : FileRead::Read;
+    return content;
 }
 
 // ReplaceFileW gives the new file the old one's security and creation time; its attributes
 // (hidden, say) are set here, since not every ReplaceFileW keeps them (Wine's does not).
-bool ReplaceFileBytes(const std::string& path, const std::string& bytes, std::string& failure) {
+Replacement ReplaceFileBytes(const std::string& path, const std::string& bytes,
+                             std::string& failure) {
     const std::wstring wide_path = Wide(path);
     const bool exists = GetFileAttributesW(wide_path.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (!exists && !IsMissing(GetLastError())) {
         failure = Reason(GetLastError());
-        return false;
+        return Replacement::Unchanged;
     }
     std::wstring target = wide_path;
     if (exists && !FinalPath(wide_path, target, failure)) {
-        return false;
+        return Replacement::Unchanged;
     }
     const DWORD old_attributes = exists ? GetFileAttributesW(target.c_str()) : 0;
     if (old_attributes == INVALID_FILE_ATTRIBUTES) {
         failure = Reason(GetLastError());
-        return false;
+        return Replacement::Unchanged;
     }
     if ((old_attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         failure = "the file is read-only";
-        return false;
+        return Replacement::Unchanged;
     }
     const std::wstring written = target + L".new";
-    if (!WriteNewFile(written, path + ".new", bytes, failure)) {
-        return false;
+    const std::string written_name = exists ? ShownPath(written) : path + ".new";
+    if (!WriteNewFile(written, written_name, bytes, failure)) {
+        return Replacement::Unchanged;
     }
     // Should it fail, the new file is merely not hidden: not worth refusing the setting for.
     const DWORD kept = old_attributes & kKeptAttributes;
     SetFileAttributesW(written.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
-    const bool replaced =
-        exists ? ReplaceFileW(target.c_str(), written.c_str(), nullptr,
-                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-               : MoveFileExW(written.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-    if (!replaced) {
+    if (!exists) {
+        if (MoveFileExW(written.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            return Replacement::Done;
+        }
         failure = Reason(GetLastError());
         DeleteFileW(written.c_str());
-        return false;
+        return Replacement::Unchanged;
     }
-    return true;
+    DWORD error = 0;
+    const Replacement replaced = ReplaceWithNewFile(target, written, ReplaceWithoutBackup, error);
+    if (replaced == Replacement::Unchanged) {
+        failure = Reason(error);
+    } else if (replaced == Replacement::NewFileLeft) {
+        failure = Reason(error) + "; the new settings are in " + written_name;
+    }
+    return replaced;
 }

@@ -67,11 +67,13 @@ void ShowMenuState(bool running, bool autostart, const std::vector<std::string>&
     XPLMEnableMenuItem(twMenu, AppendItem("Stop server", kStopReference), running ? 1 : 0);
     XPLMCheckMenuItem(twMenu, AppendItem("Start with X-Plane", kAutostartReference),
                       autostart ? xplm_Menu_Checked : xplm_Menu_Unchecked);
-    if (running) {
+    if (running || !address_lines.empty()) {
         XPLMAppendMenuSeparator(twMenu);
         for (const std::string& line : address_lines) {
             XPLMEnableMenuItem(twMenu, AppendItem(line.c_str(), nullptr), 0);
         }
+    }
+    if (running) {
         connection_item = AppendItem(connection.c_str(), nullptr);
         XPLMEnableMenuItem(twMenu, connection_item, 0);
     }

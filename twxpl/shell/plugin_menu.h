@@ -1,8 +1,8 @@
 // The plugin's submenu under X-Plane's Plugins menu, "Tarnwing Server": "Start server" (greyed
 // while the server runs), "Stop server" (greyed while it is stopped), "Start with X-Plane" with a
 // check mark, and while the server runs the addresses the apps connect to and whether an app has
-// connected (and which device allowed_clients refused), greyed: they only inform. Main thread
-// only.
+// connected (and which device allowed_clients refused), greyed: they only inform (as does, while
+// it is stopped, why a start was refused). Main thread only.
 #pragma once
 
 #include <string>
@@ -11,8 +11,8 @@
 void BuildPluginMenu();
 void DestroyPluginMenu();
 
-// Shows the server's state in the submenu; the address lines and the connection item only while
-// it runs.
+// Shows the server's state in the submenu: the address lines when there are any (while it is
+// stopped, the reason a start was refused), the connection item only while it runs.
 void ShowMenuState(bool running, bool autostart, const std::vector<std::string>& address_lines,
                    const std::string& connection);
 

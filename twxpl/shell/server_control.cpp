@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "XPLMUtilities.h"
 #include "protocol/server.h"
 #include "settings/server_port.h"
 #include "settings/settings.h"
@@ -13,6 +14,7 @@
 #include "shell/connection_item.h"
 #include "shell/plugin_menu.h"
 #include "shell/settings_file.h"
+#include "shell/start_refusal.h"
 #include "support/log.h"
 #include "support/network_addresses.h"
 
@@ -27,11 +29,18 @@ AddressWatch address_watch;
 std::string connection_text;  // of the running server
 std::string refused_text;     // of the running server; empty before a refusal
 AppRequests::Clock::time_point connection_shown;
+// Why the last start asked for was not made, until the settings are read again.
+std::optional<StartRefusal> start_refused;
 
 void ShowState() {
     const bool running = ServerRunning();
-    ShowMenuState(running, current_settings.autostart,
-                  running ? address_lines : std::vector<std::string>{},
+    std::vector<std::string> lines;
+    if (running) {
+        lines = address_lines;
+    } else if (start_refused) {
+        lines = {start_refused->menu_item};
+    }
+    ShowMenuState(running, current_settings.autostart, lines,
                   running ? connection_text : std::string());
     if (running) {
         ShowRefused(refused_text);
@@ -42,6 +51,7 @@ void ShowState() {
 // to its default.
 void ReadSettings() {
     current_settings = UpdateServerPort(Settings{});
+    start_refused.reset();
 }
 
 // The sockets the running server listens on, with the ports it got (the setting may say 0).
@@ -82,7 +92,13 @@ void ShowStart() {
 void StartWithCurrentSettings() {
     address_lines.clear();
     refused_text.clear();
-    StartServer(current_settings, ShowStart);
+    start_refused = RefusedStart(current_settings);
+    if (start_refused) {
+        Log("%s", start_refused->log.c_str());
+        XPLMSpeakString(start_refused->spoken.c_str());
+    } else {
+        StartServer(current_settings, ShowStart);
+    }
     ShowState();
 }
 

@@ -1,5 +1,7 @@
 #include "shell/settings_file.h"
 
+#include <string>
+
 #include "XPLMPlugin.h"
 #include "XPLMUtilities.h"
 #include "settings/settings_text.h"
@@ -28,11 +30,14 @@ std::string SettingsFilePath() {
 Settings UpdateServerPort(const Settings& current) {
     const std::string ini_path = SettingsFilePath();
     Log("TW: ini file path: %s\n", ini_path.c_str());
-    std::string bytes;
-    switch (ReadFileBytes(ini_path, kMaxSettingsBytes, bytes)) {
+    const FileBytes file = ReadFileBytes(ini_path, kMaxSettingsBytes);
+    switch (file.result) {
         case FileRead::Missing:
         case FileRead::Unreadable:
             Log("TW: ini file could not be opened\n");
+            return current;
+        case FileRead::NotAFile:
+            Log("TW: twxpl.ini is %s, not a regular file: not read\n", file.kind.c_str());
             return current;
         case FileRead::TooLong:
             Log("TW: twxpl.ini is longer than %zu bytes; the rest is not read\n",
@@ -41,26 +46,37 @@ Settings UpdateServerPort(const Settings& current) {
         case FileRead::Read:
             break;
     }
-    return ReadSettingsText(DecodeTextFile(bytes).text, current);
+    return ReadSettingsText(DecodeTextFile(file.bytes).text, current);
 }
 
 bool SaveSetting(const std::string& key, const std::string& value) {
     const std::string ini_path = SettingsFilePath();
-    std::string bytes;
     std::string failure;
-    const FileRead read = ReadFileBytes(ini_path, kMaxSettingsBytes, bytes);
-    const DecodedText file = DecodeTextFile(bytes);
-    if (read == FileRead::TooLong) {
+    const FileBytes read = ReadFileBytes(ini_path, kMaxSettingsBytes);
+    const DecodedText file = DecodeTextFile(read.bytes);
+    Replacement replaced = Replacement::Unchanged;
+    if (read.result == FileRead::TooLong) {
         failure = "the file is longer than " + std::to_string(kMaxSettingsBytes) + " bytes";
-    } else if (read == FileRead::Unreadable) {
+    } else if (read.result == FileRead::Unreadable) {
         failure = "the file cannot be read";
+    } else if (read.result == FileRead::NotAFile) {
+        failure = "it is " + read.kind + ", not a regular file";
     } else if (!file.whole) {
         failure = "the file is UTF-16 with a byte left over at its end";
-    } else if (ReplaceFileBytes(ini_path,
-                                EncodeTextFile(WithSetting(file.text, key, value), file.encoding),
-                                failure)) {
-        Log("TW: %s=%s saved in %s\n", key.c_str(), value.c_str(), ini_path.c_str());
-        return true;
+    } else {
+        replaced = ReplaceFileBytes(
+            ini_path, EncodeTextFile(WithSetting(file.text, key, value), file.encoding), failure);
+    }
+    switch (replaced) {
+        case Replacement::Done:
+            Log("TW: %s=%s saved in %s\n", key.c_str(), value.c_str(), ini_path.c_str());
+            return true;
+        case Replacement::NewFileLeft:
+            Log("TW: could not save %s=%s in %s (%s); rename that file to twxpl.ini\n", key.c_str(),
+                value.c_str(), ini_path.c_str(), failure.c_str());
+            return false;
+        case Replacement::Unchanged:
+            break;
     }
     Log("TW: could not save %s=%s in %s (%s); the file is as it was\n", key.c_str(), value.c_str(),
         ini_path.c_str(), failure.c_str());

@@ -1,0 +1,68 @@
+#include "protocol/web_origin.h"
+
+#include <cctype>
+#include <string_view>
+
+namespace {
+
+// An origin as compared: lower case, without the default port of http (a browser leaves it out,
+// a Host header may hold it).
+std::string ComparableOrigin(std::string_view origin) {
+    std::string comparable(origin);
+    for (char& c : comparable) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    constexpr std::string_view kDefaultPort = ":80";
+    if (comparable.rfind("http://", 0) == 0 && comparable.size() > kDefaultPort.size() &&
+        comparable.compare(comparable.size() - kDefaultPort.size(), kDefaultPort.size(),
+                           kDefaultPort) == 0) {
+        comparable.resize(comparable.size() - kDefaultPort.size());
+    }
+    return comparable;
+}
+
+// "http://127.0.0.2:8000" of "http://127.0.0.2:8000/page?x"; a text without "://" as it is.
+std::string_view RefererOrigin(std::string_view referer) {
+    const std::string_view::size_type scheme_end = referer.find("://");
+    if (scheme_end == std::string_view::npos) {
+        return referer;
+    }
+    return referer.substr(0, referer.find_first_of("/?#", scheme_end + 3));
+}
+
+bool SameText(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ForeignWebPage(const BrowserMarks& marks) {
+    bool foreign = marks.sec_fetch_site != nullptr &&
+                   !SameText(marks.sec_fetch_site, "same-origin") &&
+                   !SameText(marks.sec_fetch_site, "none");
+    if (!foreign && (marks.origin != nullptr || marks.referer != nullptr)) {
+        // Without a Host, no origin is the server's own.
+        const std::optional<std::string> own =
+            marks.host != nullptr
+                ? std::optional<std::string>(ComparableOrigin(std::string("http://") + marks.host))
+                : std::nullopt;
+        foreign =
+            (marks.origin != nullptr && ComparableOrigin(marks.origin) != own) ||
+            (marks.referer != nullptr && ComparableOrigin(RefererOrigin(marks.referer)) != own);
+    }
+    if (!foreign) {
+        return std::nullopt;
+    }
+    if (marks.origin != nullptr) {
+        return std::string(marks.origin);
+    }
+    return marks.referer != nullptr ? std::string(RefererOrigin(marks.referer)) : std::string();
+}
