@@ -70,6 +70,11 @@ function(twxpl_platform_plugin target)
       message(FATAL_ERROR "TWXPL_XPLANE_SDK: no Libraries/Win/XPLM_64.lib")
     endif()
     target_link_libraries(${target} PRIVATE ${import_library})
+    # MinGW links its C++ runtime into the file (-static).
+    if(MINGW)
+      target_sources(${target} PRIVATE
+                     ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/gcc/free_exception_pool_at_unload.cpp)
+    endif()
   else()
     # Only the five entry points leave the file.
     set_target_properties(${target} PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/twxpl/exports.map)
@@ -85,6 +90,8 @@ function(twxpl_platform_plugin target)
     if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
       if(NOT TWXPL_ZIG_TARGET)
         target_link_options(${target} PRIVATE -static-libstdc++)
+        target_sources(${target} PRIVATE
+                       ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/gcc/free_exception_pool_at_unload.cpp)
       endif()
       target_link_options(${target} PRIVATE -Wl,--gc-sections)
     endif()

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace sim {
@@ -19,6 +20,19 @@ int ParseFramesPerSecond(const std::string& text) {
         throw UsageError("--fps takes a whole number from 1 to 1000, not '" + text + "'");
     }
     return static_cast<int>(value);
+}
+
+constexpr double kMaxReloadSeconds = 3600;
+
+double ParseReloadSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 ||
+        value > kMaxReloadSeconds) {
+        throw UsageError("--reload-every takes seconds, more than 0 and at most 3600, not '" +
+                         text + "'");
+    }
+    return value;
 }
 
 }  // namespace
@@ -45,6 +59,8 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
             options.still = true;
         } else if (argument == "--fps") {
             options.frames_per_second = ParseFramesPerSecond(value());
+        } else if (argument == "--reload-every") {
+            options.reload_every_seconds = ParseReloadSeconds(value());
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else {
@@ -57,7 +73,7 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string UsageText() {
     return "usage: twxpl-sim [--plugin PATH] [--datarefs FILE] [--locale NAME] [--start] "
            "[--still]\n"
-           "                 [--fps N] [--help]\n"
+           "                 [--fps N] [--reload-every SECONDS] [--help]\n"
            "  --plugin PATH    the plugin file to load (default: plugins/Tarnwing/64/lin.xpl,\n"
            "                   win.xpl on Windows, beside twxpl-sim)\n"
            "  --datarefs FILE  starting values, one path=value a line\n"
@@ -66,9 +82,11 @@ std::string UsageText() {
            "  --start          choose Tarnwing Server > Start server once the plugin is enabled\n"
            "  --still          nothing moves: values change only through writes\n"
            "  --fps N          frames per second of the main loop, 1 to 1000 (default 60)\n"
+           "  --reload-every SECONDS\n"
+           "                   reload the plugin that often, as X-Plane's Reload plugins does\n"
            "  --help           print this and exit\n"
            "Standard input takes commands, one a line: start, stop, menu, choose TEXT, enable,\n"
-           "disable, set PATH VALUE, get PATH, freeze SECONDS, help, quit.\n";
+           "disable, reload, reload keep, set PATH VALUE, get PATH, freeze SECONDS, help, quit.\n";
 }
 
 }  // namespace sim

@@ -14,7 +14,8 @@ struct Options {
     bool start_server = false;
     bool still = false;
     int frames_per_second = 60;
-    bool help = false;  // print the usage and exit
+    double reload_every_seconds = 0;  // 0: no reload but those asked for on the console
+    bool help = false;                // print the usage and exit
 };
 
 class UsageError : public std::runtime_error {

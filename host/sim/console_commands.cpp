@@ -26,6 +26,9 @@ constexpr const char* kHelp[] = {
     "  choose TEXT        choose the item of that text in Tarnwing Server's menu",
     "  enable             enable the plugin (XPluginEnable)",
     "  disable            disable the plugin (XPluginDisable)",
+    "  reload             reload the plugin as X-Plane's Reload plugins does: disable, stop,",
+    "                     unload, load, start, enable",
+    "  reload keep        the same without unloading the file, as on macOS",
     "  set PATH VALUE     set a dataref (numbers comma-separated for an array, text for bytes)",
     "  get PATH           show a dataref",
     "  freeze SECONDS     block the main loop that long, as a scenery load does",
@@ -65,6 +68,10 @@ void ConsoleCommands::Run(const std::string& line) {
         Enable();
     } else if (command == "disable") {
         Disable();
+    } else if (command == "reload" && (arguments.empty() || arguments == "keep")) {
+        Reload(arguments.empty() ? ReloadKind::Unload : ReloadKind::KeepLoaded);
+    } else if (command == "reload") {
+        Report("usage: reload, or reload keep");
     } else if (command == "set") {
         Set(arguments);
     } else if (command == "get") {
@@ -156,6 +163,10 @@ void ConsoleCommands::Disable() {
     const auto took = TimePluginCall([this] { plugin_.Disable(); });
     Report("plugin disabled");
     ReportTook("disable", took);
+}
+
+void ConsoleCommands::Reload(ReloadKind kind) {
+    ReloadPlugin(plugin_, kind, before_plugin_);
 }
 
 }  // namespace sim

@@ -19,7 +19,9 @@
 #include "plugin_exit.h"
 #include "plugin_library.h"
 #include "plugin_loader.h"
+#include "plugin_start.h"
 #include "preemption_count.h"
+#include "process_state.h"
 #include "program_arguments.h"
 #include "server_menu.h"
 #include "shutdown_signal.h"
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The console's reading thread is the process's before the plugin's first start, which every
+    // reload compares what the process holds with.
+    sim::ConsoleInput input;
+    const sim::ProcessState before_plugin = sim::CurrentProcessState();
     std::unique_ptr<sim::LoadedPlugin> plugin;
     try {
         plugin = std::make_unique<sim::LoadedPlugin>(
@@ -75,17 +81,7 @@ int main(int argc, char** argv) {
         std::cerr << "twxpl-sim: " << error.what() << "\n";
         return kExitNoPlugin;
     }
-    xphost::SetPluginPath(plugin->Path());
-    sim::Report("plugin file: " + plugin->Path());
-    const sim::PluginIdentity identity = plugin->Start();
-    sim::Report("plugin name: " + identity.name);
-    sim::Report("plugin signature: " + identity.signature);
-    sim::Report("plugin description: " + identity.description);
-    sim::Report(xphost::NativePathsEnabled() ? "plugin paths: native (XPLM_USE_NATIVE_PATHS)"
-                                             : "plugin paths: legacy");
-    if (!plugin->Enable()) {
-        sim::Report("the plugin refused to be enabled");
-    }
+    sim::StartAndEnable(*plugin);
     if (options.start_server) {
         sim::ChooseServerMenuItem("Start server");
     }
@@ -99,11 +95,15 @@ int main(int argc, char** argv) {
     sim::FrameTiming timing;
     sim::FrameTiming cpu_timing;
     const sim::PreemptionCount preemptions;
-    {
-        sim::ConsoleInput input;
-        sim::ConsoleCommands commands(*plugin);
+    try {
+        sim::ConsoleCommands commands(*plugin, before_plugin);
         sim::RunMainLoop(options.frames_per_second,
-                         {aircraft ? &*aircraft : nullptr, input, commands, timing, cpu_timing});
+                         {aircraft ? &*aircraft : nullptr, input, commands, timing, cpu_timing,
+                          options.reload_every_seconds});
+    } catch (const sim::PluginLoadError& error) {
+        sim::FlushOutput();
+        std::cerr << "twxpl-sim: " << error.what() << "\n";
+        return kExitNoPlugin;
     }
     const std::string preempted = preemptions.Summary();
 

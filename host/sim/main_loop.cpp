@@ -25,8 +25,11 @@ constexpr double kMaxFlightStep_s = 0.1;
 void RunMainLoop(int frames_per_second, const MainLoopParts& parts) {
     const auto frame_period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / frames_per_second));
+    const auto reload_period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(parts.reload_every_seconds));
     Clock::time_point last_frame = Clock::now();
     Clock::time_point next_frame = last_frame + frame_period;
+    Clock::time_point next_reload = last_frame + reload_period;
     while (!ShutdownRequested()) {
         std::this_thread::sleep_until(next_frame);
         const Clock::time_point now = Clock::now();
@@ -50,6 +53,10 @@ void RunMainLoop(int frames_per_second, const MainLoopParts& parts) {
         xphost::ClearCommandsRun();
         xphost::ClearLog();
 
+        if (parts.reload_every_seconds > 0 && Clock::now() >= next_reload) {
+            parts.commands.Reload(ReloadKind::Unload);
+            next_reload = Clock::now() + reload_period;
+        }
         for (const std::string& line : parts.input.TakeLines()) {
             parts.commands.Run(line);
         }

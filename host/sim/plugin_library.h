@@ -23,4 +23,8 @@ void* FindSymbol(void* library, const char* name);
 
 void CloseLibrary(void* library);
 
+// Whether the file at `path` is loaded in the process: after CloseLibrary, whether the system
+// kept it (glibc keeps a library marked NODELETE).
+bool LibraryLoaded(const std::string& path);
+
 }  // namespace sim

@@ -43,4 +43,14 @@ void CloseLibrary(void* library) {
     dlclose(library);
 }
 
+// RTLD_NOLOAD loads nothing; a handle it gives counts as one more opening.
+bool LibraryLoaded(const std::string& path) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (library == nullptr) {
+        return false;
+    }
+    dlclose(library);
+    return true;
+}
+
 }  // namespace sim

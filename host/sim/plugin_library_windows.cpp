@@ -81,4 +81,8 @@ void CloseLibrary(void* library) {
     FreeLibrary(static_cast<HMODULE>(library));
 }
 
+bool LibraryLoaded(const std::string& path) {
+    return GetModuleHandleW(WideText(path).c_str()) != nullptr;
+}
+
 }  // namespace sim

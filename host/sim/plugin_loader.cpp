@@ -29,6 +29,16 @@ std::string BufferText(const char* buffer) {
 }  // namespace
 
 LoadedPlugin::LoadedPlugin(const std::string& path) : path_(AbsolutePluginPath(path)) {
+    Load();
+}
+
+LoadedPlugin::~LoadedPlugin() {
+    if (library_ != nullptr) {
+        CloseLibrary(library_);
+    }
+}
+
+void LoadedPlugin::Load() {
     std::string reason;
     library_ = OpenLibrary(path_, reason);
     if (library_ == nullptr) {
@@ -43,12 +53,19 @@ LoadedPlugin::LoadedPlugin(const std::string& path) : path_(AbsolutePluginPath(p
         Symbol("XPluginReceiveMessage");
     } catch (...) {
         CloseLibrary(library_);
+        library_ = nullptr;
         throw;
     }
 }
 
-LoadedPlugin::~LoadedPlugin() {
+bool LoadedPlugin::Unload() {
     CloseLibrary(library_);
+    library_ = nullptr;
+    start_ = nullptr;
+    stop_ = nullptr;
+    enable_ = nullptr;
+    disable_ = nullptr;
+    return !LibraryLoaded(path_);
 }
 
 void* LoadedPlugin::Symbol(const char* name) {

@@ -23,9 +23,10 @@ struct PluginIdentity {
 
 class LoadedPlugin {
   public:
-    // Throws PluginLoadError. `path` may be relative; Path() is absolute, as the system writes it.
+    // Loads the file. Throws PluginLoadError. `path` may be relative; Path() is absolute, as the
+    // system writes it.
     explicit LoadedPlugin(const std::string& path);
-    // Unloads the file; the caller has stopped the plugin first.
+    // Unloads the file, unless Unload() has; the caller has stopped the plugin first.
     ~LoadedPlugin();
     LoadedPlugin(const LoadedPlugin&) = delete;
     LoadedPlugin& operator=(const LoadedPlugin&) = delete;
@@ -38,6 +39,12 @@ class LoadedPlugin {
     void Disable();
     void Stop();
     bool Enabled() const { return enabled_; }
+
+    // After Stop, as X-Plane unloads a plugin at a reload. Returns whether the system really took
+    // the file out of the process; it may keep it.
+    bool Unload();
+    // After Unload: the file at Path() loaded again, as it is now. Throws PluginLoadError.
+    void Load();
 
   private:
     using StartFunction = int (*)(char*, char*, char*);

@@ -1,5 +1,6 @@
 // The SDK's feature calls. The host knows X-Plane 12's features; each is off until the plugin
-// enables it. Only "XPLM_USE_NATIVE_PATHS" changes what the host does (see paths.cpp).
+// enables it, and off again for the plugin loaded after it. Only "XPLM_USE_NATIVE_PATHS" changes
+// what the host does (see paths.cpp).
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -91,12 +92,17 @@ bool NativePathsEnabled() {
 
 namespace internal {
 
-void ResetFeatures() {
+void ForgetEnabledFeatures() {
     std::lock_guard<std::mutex> lock(features_mutex);
-    native_paths_available = true;
     for (Feature& feature : features) {
         feature.enabled = false;
     }
+}
+
+void ResetFeatures() {
+    ForgetEnabledFeatures();
+    std::lock_guard<std::mutex> lock(features_mutex);
+    native_paths_available = true;
 }
 
 }  // namespace internal

@@ -138,9 +138,15 @@ int FlightLoopCount() {
 
 namespace internal {
 
-void ResetFlightLoops() {
+// The simulator's frames and time go on.
+void ForgetFlightLoops() {
     std::lock_guard<std::mutex> lock(loops_mutex);
     loops.clear();
+}
+
+void ResetFlightLoops() {
+    ForgetFlightLoops();
+    std::lock_guard<std::mutex> lock(loops_mutex);
     frame = 0;
     now = 0;
 }

@@ -16,8 +16,8 @@ namespace xphost {
 
 // Fresh host: every dataref back to its starting value, no menus, no flight loops, empty log,
 // speech, journal, command, mismatch and violation lists, every feature off (legacy paths) and
-// available, paths of the system the host runs on. The calling thread becomes the host's main
-// thread. The observers and the plugin path stay as they are.
+// available, paths of the system the host runs on, the plugin's first id. The calling thread
+// becomes the host's main thread. The observers and the plugin path stay as they are.
 void Reset();
 
 // Makes the calling thread the host's main thread without resetting anything. Until Reset() or
@@ -123,6 +123,13 @@ bool NativePathsEnabled();
 // system writes it, in UTF-8: "/home/pilot/X-Plane 12/...", "C:\\X-Plane 12\\...". The plugin
 // gets it in the form of its paths.
 void SetPluginPath(const std::string& path);
+
+// The plugin's unloading, as X-Plane does it after XPluginStop at a reload, whether or not the
+// system really unmaps the file (macOS keeps an image that holds thread-local variables): X-Plane
+// forgets everything the plugin registered, its items in the Plugins menu and every menu it made,
+// its flight loops and the features it enabled, and the plugin it loads next gets another id.
+// Datarefs keep their values: they are the simulator's.
+void UnloadPlugin();
 
 // The versions XPLMGetVersions reports.
 constexpr int kXPlaneVersion = 12100;

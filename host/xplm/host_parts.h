@@ -1,5 +1,5 @@
-// Each part of the stand-in host returns to its fresh state; Reset() calls them all.
-// Main thread only.
+// Each part of the stand-in host returns to its fresh state; Reset() calls them all. The Forget
+// functions drop what the loaded plugin registered; UnloadPlugin() calls them. Main thread only.
 #pragma once
 
 namespace xphost::internal {
@@ -9,5 +9,12 @@ void ResetMenus();
 void ResetFlightLoops();
 void ResetFeatures();
 void ResetPaths();
+void ResetPluginId();
+
+// The Plugins menu holds nothing but what the one loaded plugin put there: its unloading is
+// ResetMenus().
+void ForgetFlightLoops();
+void ForgetEnabledFeatures();
+void NextPluginId();
 
 }  // namespace xphost::internal

@@ -1,18 +1,22 @@
 // The SDK's plugin identity calls. The host loads one plugin and knows only its file.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
 
 #include "XPLMPlugin.h"
 #include "xplm/host_control.h"
+#include "xplm/host_parts.h"
 #include "xplm/main_thread_check.h"
 #include "xplm/path_forms.h"
 
 namespace {
 
-// X-Plane numbers its own plugin 0 and the loaded plugins from 1 on.
-constexpr XPLMPluginID kLoadedPluginId = 1;
+// X-Plane numbers its own plugin 0 and the loaded plugins from 1 on; a plugin loaded again may
+// get another id.
+constexpr XPLMPluginID kFirstPluginId = 1;
+std::atomic<XPLMPluginID> loaded_plugin_id{kFirstPluginId};
 // The SDK's buffers for plugin info are 256 bytes.
 constexpr std::size_t kInfoBufferSize = 256;
 
@@ -33,17 +37,17 @@ void Fill(char* out, const std::string& text) {
 
 XPLMPluginID XPLMGetMyID(void) {
     xphost::internal::CheckMainThread("XPLMGetMyID");
-    return kLoadedPluginId;
+    return loaded_plugin_id;
 }
 
 // The host does not read the plugin's name, signature or description back from it: those are
-// given empty. The file path comes in the form of the plugin's paths. Any other plugin id is
-// unknown and gets only empty texts.
+// given empty. The file path comes in the form of the plugin's paths. Any other plugin id, that
+// of the plugin before an unloading too, is unknown and gets only empty texts.
 void XPLMGetPluginInfo(XPLMPluginID inPlugin, char* outName, char* outFilePath, char* outSignature,
                        char* outDescription) {
     xphost::internal::CheckMainThread("XPLMGetPluginInfo");
     std::string path;
-    if (inPlugin == kLoadedPluginId) {
+    if (inPlugin == loaded_plugin_id) {
         std::lock_guard<std::mutex> lock(plugin_mutex);
         path = plugin_path;
     }
@@ -62,5 +66,17 @@ void SetPluginPath(const std::string& path) {
     std::lock_guard<std::mutex> lock(plugin_mutex);
     plugin_path = path;
 }
+
+namespace internal {
+
+void ResetPluginId() {
+    loaded_plugin_id = kFirstPluginId;
+}
+
+void NextPluginId() {
+    ++loaded_plugin_id;
+}
+
+}  // namespace internal
 
 }  // namespace xphost

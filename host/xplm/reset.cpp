@@ -18,6 +18,14 @@ void Reset() {
     internal::ResetFlightLoops();
     internal::ResetFeatures();
     internal::ResetPaths();
+    internal::ResetPluginId();
+}
+
+void UnloadPlugin() {
+    internal::ResetMenus();
+    internal::ForgetFlightLoops();
+    internal::ForgetEnabledFeatures();
+    internal::NextPluginId();
 }
 
 }  // namespace xphost

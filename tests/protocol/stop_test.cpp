@@ -1,7 +1,9 @@
 // Stopping the server while clients do what clients on a real network do: keep connections open,
 // send half a request, stop reading, wait for writes. "Stop server", disabling the plugin and
 // quitting X-Plane each hold the simulator's main thread 20 ms at most; afterwards no write is
-// applied, a new start works at once, and nothing of the server is left behind.
+// applied, a new start works at once, and nothing of the server is left behind, nor of a start
+// that failed.
+#include <civetweb.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -138,6 +140,24 @@ TEST(StopWithWritesWaiting, TheWaitingWritesRunOnceAndAreAnsweredNoneAfterTheSto
         xphost::RunFrame();
     }
     EXPECT_EQ(xphost::Journal().size(), journal_after_stop) << "a write ran after the stop";
+}
+
+// What a start makes of the HTTP library's process-wide state (a thread-local key whose
+// destructor is in the plugin file, its locks) must be released by its stop, and at once by a
+// start that fails: an unloaded plugin may leave nothing registered in the process.
+// mg_exit_library says whether anything was left to release.
+TEST(StopAndStart, EveryStopAndEveryFailedStartReleaseTheLibrary) {
+    PluginInHost plugin;
+    ASSERT_NE(plugin.Start(), 0);
+    plugin.Choose("Stop server");
+    FinishStopping();
+    EXPECT_EQ(mg_exit_library(), 0u) << "the stop left the library initialised";
+
+    testhttp::PortHolder holder;
+    ASSERT_TRUE(holder.holding());
+    plugin.WriteSettings("server_port=" + std::to_string(holder.port()) + "\n");
+    EXPECT_EQ(plugin.Start(), 0);
+    EXPECT_EQ(mg_exit_library(), 0u) << "the failed start left the library initialised";
 }
 
 TEST(StopAndStart, TwentyCyclesWithSlowClientsLeaveNoDescriptorBehind) {

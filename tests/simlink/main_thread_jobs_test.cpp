@@ -5,9 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "failing_allocations.h"
 
 namespace {
 
@@ -80,6 +83,42 @@ TEST(MainThreadJobs, AFailingStepAfterTheJobsStillReleasesTheirWorkers) {
     EXPECT_THROW(jobs.RunPending(), std::runtime_error);
     EXPECT_EQ(worker.wait_for(5s), std::future_status::ready);
     worker.get();
+}
+
+// Once the frame's jobs and the step after them have run, no memory is left: handing their
+// release to the release thread fails, and the workers must be released all the same. A worker
+// never released would wait for good, and with it the library's stop and XPluginStop.
+TEST(MainThreadJobs, WorkersAreReleasedWhenNoMemoryIsLeftToHandOverTheirRelease) {
+    // Shared with the worker, which outlives the test if it is never released.
+    auto jobs = std::make_shared<MainThreadJobs>([] { FailAllocationsOnThisThread(); });
+    jobs->Open();
+    std::atomic<bool> queued{false};
+    std::promise<void> released;
+    std::future<void> done = released.get_future();
+    std::thread worker([jobs, &queued, released = std::move(released)]() mutable {
+        queued = true;
+        jobs->Run([] {}, 5s);
+        released.set_value();
+    });
+    while (!queued) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(100ms);  // the job reaches the queue
+    bool frame_failed = false;
+    try {
+        jobs->RunPending();
+    } catch (...) {
+        frame_failed = true;
+    }
+    AllowAllocations();
+    EXPECT_FALSE(frame_failed) << "the frame failed instead of releasing the worker itself";
+    const bool was_released = done.wait_for(5s) == std::future_status::ready;
+    EXPECT_TRUE(was_released) << "a worker whose job ran was never released";
+    if (was_released) {
+        worker.join();
+    } else {
+        worker.detach();
+    }
 }
 
 TEST_F(MainThreadJobsTest, RunsWorkersJobsOnTheMainThreadInArrivalOrderEachOnce) {

@@ -37,8 +37,10 @@ void LibraryStop::Begin() {
 }
 
 // The release thread ends after the library: a worker of the library may wait for it to the last.
+// The library's process-wide state goes with its last thread.
 void LibraryStop::StopHere() noexcept {
     mg_stop(ctx_);
+    mg_exit_library();
     release_.reset();
     state_.reset();
     done_ = true;

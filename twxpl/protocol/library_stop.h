@@ -13,9 +13,10 @@
 
 class LibraryStop {
   public:
-    // Takes over what a started server leaves: the library, the state its requests share (which
-    // they use until the library has stopped) and the thread that releases waiting writers (which
-    // must outlive them). Starts nothing.
+    // Takes over what a started server leaves: the library, with the mg_init_library its start
+    // made (released once the library has stopped), the state its requests share (which they use
+    // until the library has stopped) and the thread that releases waiting writers (which must
+    // outlive them). Starts nothing.
     LibraryStop(mg_context* ctx, std::unique_ptr<ServingState> state,
                 std::unique_ptr<ReleaseThread> release) noexcept;
     // Hurries the stop and waits for its end (see Hurry).

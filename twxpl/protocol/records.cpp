@@ -3,6 +3,30 @@
 #include "protocol/record_fields.h"
 #include "support/text.h"
 
+namespace {
+
+// The navigation block the HSI and cockpit records share: frequencies, DME, bearings, needles,
+// courses, signals, the autopilot heading and the four identifiers.
+std::string NavigationFields(const FlightSnapshot& s) {
+    return ssprintf(
+        "%d;%d;%d;%d;%d;%d;%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;"
+        "%d;%d;%d;%d;%d;%s;%s;%s;%s",
+        s.nav1, s.nav1_standby, s.nav2, s.nav2_standby, s.adf1, s.adf2, double{s.nav1_dme_dist},
+        double{s.nav1_dme_speed}, double{s.nav1_dme_ttg}, double{s.nav2_dme_dist},
+        double{s.nav2_dme_speed}, double{s.nav2_dme_ttg}, Truncated(s.adf1_relative_bearing),
+        Truncated(s.adf2_relative_bearing), Truncated(s.nav1_relative_bearing),
+        Truncated(s.nav1_localizer_needle), Truncated(s.nav1_glideslope_needle),
+        s.nav1_glideslope_alive, Truncated(s.nav1_obs), s.nav1_to, Truncated(s.nav1_radial),
+        Truncated(s.nav2_relative_bearing), Truncated(s.nav2_localizer_needle),
+        Truncated(s.nav2_glideslope_needle), s.nav2_glideslope_alive, Truncated(s.nav2_obs),
+        s.nav2_to, Truncated(s.nav2_radial), s.nav1_has_signal, s.nav2_has_signal,
+        Truncated(s.ap_heading), IdentifierText(s.nav1_id).c_str(),
+        IdentifierText(s.nav2_id).c_str(), IdentifierText(s.adf1_id).c_str(),
+        IdentifierText(s.adf2_id).c_str());
+}
+
+}  // namespace
+
 std::string get_default_response(const FlightSnapshot& s) {
     return ssprintf("%f;%f;%f;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d", s.latitude, s.longitude,
                     s.altitude, Truncated(s.airspeed), Truncated(s.groundspeed),
@@ -45,23 +69,7 @@ std::string get_radio_response(const FlightSnapshot& s) {
 }
 
 std::string get_hsi_response(const FlightSnapshot& s) {
-    const std::string default_record = get_default_response(s);
-    return ssprintf(
-        "%s;%d;%d;%d;%d;%d;%d;%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;"
-        "%"
-        "d;%d;%d;%d;%d;%d;%s;%s;%s;%s",
-        default_record.c_str(), s.nav1, s.nav1_standby, s.nav2, s.nav2_standby, s.adf1, s.adf2,
-        double{s.nav1_dme_dist}, double{s.nav1_dme_speed}, double{s.nav1_dme_ttg},
-        double{s.nav2_dme_dist}, double{s.nav2_dme_speed}, double{s.nav2_dme_ttg},
-        Truncated(s.adf1_relative_bearing), Truncated(s.adf2_relative_bearing),
-        Truncated(s.nav1_relative_bearing), Truncated(s.nav1_localizer_needle),
-        Truncated(s.nav1_glideslope_needle), s.nav1_glideslope_alive, Truncated(s.nav1_obs),
-        s.nav1_to, Truncated(s.nav1_radial), Truncated(s.nav2_relative_bearing),
-        Truncated(s.nav2_localizer_needle), Truncated(s.nav2_glideslope_needle),
-        s.nav2_glideslope_alive, Truncated(s.nav2_obs), s.nav2_to, Truncated(s.nav2_radial),
-        s.nav1_has_signal, s.nav2_has_signal, Truncated(s.ap_heading),
-        IdentifierText(s.nav1_id).c_str(), IdentifierText(s.nav2_id).c_str(),
-        IdentifierText(s.adf1_id).c_str(), IdentifierText(s.adf2_id).c_str());
+    return get_default_response(s) + ";" + NavigationFields(s);
 }
 
 std::string get_cockpit_response(const FlightSnapshot& s, float r22_prop_design_rpm) {
@@ -70,27 +78,15 @@ std::string get_cockpit_response(const FlightSnapshot& s, float r22_prop_design_
     const double second_engine_rpm = s.engine_count > 1 ? double{s.engine_rpm[1]} : 0.0;
     const double n1_fraction = double{s.eng_N1_percent[0]} / 100.0;
     const double rotor_fraction = double{s.eng_rotor_rpm[0] / r22_prop_design_rpm};
-    return ssprintf(
-        "%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%d;%d;%.2f;%d;%d;%d;%d;%d;%d;%.2f;%.2f;%"
-        "."
-        "2f;%.2f;%.2f;%.2f;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%d;%s;%s;%s;%s;%."
-        "2f;%.2f;%.2f;%.2f;%d;%d;;%.2f;%.2f;;%.2f;;;",
-        s.altitude, double{s.airspeed}, double{s.vertical_speed}, double{s.pitch}, double{s.bank},
-        double{s.true_heading}, double{s.turn_ball_pos}, double{s.turn_rate},
-        double{s.altimeter_setting}, double{s.air_pressure}, Truncated(s.altimeter_reading), 0,
-        double{s.ap_heading}, s.nav1, s.nav1_standby, s.nav2, s.nav2_standby, s.adf1, s.adf2,
-        double{s.nav1_dme_dist}, double{s.nav1_dme_speed}, double{s.nav1_dme_ttg},
-        double{s.nav2_dme_dist}, double{s.nav2_dme_speed}, double{s.nav2_dme_ttg},
-        Truncated(s.adf1_relative_bearing), Truncated(s.adf2_relative_bearing),
-        Truncated(s.nav1_relative_bearing), Truncated(s.nav1_localizer_needle),
-        Truncated(s.nav1_glideslope_needle), s.nav1_glideslope_alive, Truncated(s.nav1_obs),
-        s.nav1_to, Truncated(s.nav1_radial), Truncated(s.nav2_relative_bearing),
-        Truncated(s.nav2_localizer_needle), Truncated(s.nav2_glideslope_needle),
-        s.nav2_glideslope_alive, Truncated(s.nav2_obs), s.nav2_to, Truncated(s.nav2_radial),
-        s.nav1_has_signal, s.nav2_has_signal, Truncated(s.ap_heading),
-        IdentifierText(s.nav1_id).c_str(), IdentifierText(s.nav2_id).c_str(),
-        IdentifierText(s.adf1_id).c_str(), IdentifierText(s.adf2_id).c_str(),
-        double{s.engine_rpm[0]}, double{s.engine1_et}, second_engine_rpm, double{s.engine1_et},
-        s.engine_count, s.engine_type, n1_fraction, double{s.eng_manifold_pressure[0]},
-        rotor_fraction);
+    const std::string head =
+        ssprintf("%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%.2f;%d;%d;%.2f", s.altitude,
+                 double{s.airspeed}, double{s.vertical_speed}, double{s.pitch}, double{s.bank},
+                 double{s.true_heading}, double{s.turn_ball_pos}, double{s.turn_rate},
+                 double{s.altimeter_setting}, double{s.air_pressure},
+                 Truncated(s.altimeter_reading), 0, double{s.ap_heading});
+    const std::string engines =
+        ssprintf("%.2f;%.2f;%.2f;%.2f;%d;%d;;%.2f;%.2f;;%.2f;;;", double{s.engine_rpm[0]},
+                 double{s.engine1_et}, second_engine_rpm, double{s.engine1_et}, s.engine_count,
+                 s.engine_type, n1_fraction, double{s.eng_manifold_pressure[0]}, rotor_fraction);
+    return head + ";" + NavigationFields(s) + ";" + engines;
 }

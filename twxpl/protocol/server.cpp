@@ -47,6 +47,13 @@ std::optional<LibraryStop> last_stop;
 bool last_stop_logged = false;
 std::optional<WaitingStart> waiting_start;
 
+// The library's process-wide state (a thread-local key whose destructor is in the plugin file, its
+// locks; Winsock on Windows) is made at each start and released by the stop after it, so that
+// none of it stays registered in the process once the plugin is unloaded: left to mg_start2, it
+// is made once and never released. IPv6 is built in, so asking for it tells success (the
+// feature comes back) from failure (0).
+constexpr unsigned kLibraryFeatures = MG_FEATURES_IPV6;
+
 // Every thread the library starts runs below the simulator's main thread; each worker has a cache
 // of its own, which the library hands to the requests it serves.
 constexpr int kLibraryWorkerThread = 1;
@@ -107,13 +114,22 @@ void StartNow(const Settings& settings) {
     char error_text[256] = "";
     mg_error_data error{nullptr, error_text, sizeof error_text};
     StartMessages start_messages;
+    bool library_ready = false;
     try {
         MainThreadWork().Open();
-        ctx = mg_start2(&init, &error);
+        library_ready = mg_init_library(kLibraryFeatures) == kLibraryFeatures;
+        if (library_ready) {
+            ctx = mg_start2(&init, &error);
+        } else {
+            std::snprintf(error_text, sizeof error_text, "The HTTP library could not start");
+        }
     } catch (const std::system_error& failure) {
         std::snprintf(error_text, sizeof error_text, "%s", failure.what());
     }
     if (ctx == nullptr) {
+        if (library_ready) {
+            mg_exit_library();
+        }
         MainThreadWork().Close();
         MainThreadWork().TakeReleaseThread().reset();  // idle: ends at once
         const StartFailure failure = ExplainStartFailure(start_messages.Messages(), error_text);

@@ -79,24 +79,34 @@ void MainThreadJobs::RunPending() {
         after_jobs_failure = std::current_exception();
     }
     if (!batch.empty()) {
-        Job release = [batch = std::move(batch)] {
-            for (const std::shared_ptr<Entry>& entry : batch) {
-                {
-                    std::lock_guard<std::mutex> lock(entry->mutex);
-                    entry->state = State::Done;
-                }
-                // Without the lock held, so that the woken worker does not wait for it.
-                entry->done.notify_one();
-            }
-        };
-        if (release_) {
-            release_->Hand(std::move(release));
-        } else {
-            release();
-        }
+        Release(batch);
     }
     if (after_jobs_failure) {
         std::rethrow_exception(after_jobs_failure);
+    }
+}
+
+void MainThreadJobs::Release(const std::vector<std::shared_ptr<Entry>>& batch) noexcept {
+    if (release_) {
+        try {
+            // A copy: the batch stays here for the release below when the hand-over fails.
+            release_->Hand([batch] { ReleaseNow(batch); });
+            return;
+        } catch (...) {
+            // No memory for the hand-over: the workers are released here rather than never.
+        }
+    }
+    ReleaseNow(batch);
+}
+
+void MainThreadJobs::ReleaseNow(const std::vector<std::shared_ptr<Entry>>& batch) noexcept {
+    for (const std::shared_ptr<Entry>& entry : batch) {
+        {
+            std::lock_guard<std::mutex> lock(entry->mutex);
+            entry->state = State::Done;
+        }
+        // Without the lock held, so that the woken worker does not wait for it.
+        entry->done.notify_one();
     }
 }
 

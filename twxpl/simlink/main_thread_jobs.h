@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "simlink/release_thread.h"
 
@@ -39,7 +40,8 @@ class MainThreadJobs {
     // Main thread: runs every job waiting, in arrival order, then the step after the jobs (also
     // when there was none), then hands the release of the jobs' workers to the release thread
     // with one signal. Never blocks on a worker and wakes none itself; without a release thread
-    // (handed over, see TakeReleaseThread) the calling thread releases them.
+    // (handed over, see TakeReleaseThread), or without the memory to hand it the release, the
+    // calling thread releases them.
     void RunPending();
 
     // Main thread: jobs are taken from now on, and a release thread is started when the queue
@@ -68,6 +70,11 @@ class MainThreadJobs {
         std::mutex mutex;            // for the wait below only
         std::condition_variable done;
     };
+
+    // Marks every entry of the batch done and wakes its worker: on the release thread, or here
+    // when there is none or it cannot be handed the batch.
+    void Release(const std::vector<std::shared_ptr<Entry>>& batch) noexcept;
+    static void ReleaseNow(const std::vector<std::shared_ptr<Entry>>& batch) noexcept;
 
     const Job after_jobs_;
     std::mutex mutex_;  // guards everything below; held only to add or take entries
