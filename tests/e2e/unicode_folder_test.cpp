@@ -63,7 +63,7 @@ TEST_P(NonAsciiFolder, SettingsAreReadStartWithXPlaneIsSavedAndTheServerServes) 
     EXPECT_TRUE(sim.WaitForLine("sim: plugin file: " + SimPath(folder.PluginFile()), 0s))
         << sim.Transcript();
     EXPECT_TRUE(sim.WaitForLine("sim: plugin paths: native", 0s)) << sim.Transcript();
-    const std::string logged_ini = NativePath((tarnwing / "64").string()) + "/../twxpl.ini";
+    const std::string logged_ini = NativePath(tarnwing.string()) + "/twxpl.ini";
     EXPECT_TRUE(sim.WaitForLine("TW: ini file path: " + logged_ini, 0s)) << sim.Transcript();
     EXPECT_TRUE(sim.WaitForLine("TW: server port: 0", 0s)) << sim.Transcript();
 

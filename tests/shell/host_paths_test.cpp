@@ -76,6 +76,29 @@ TEST(HostPaths, NativePathsStayAsTheyAre) {
     xphost::Reset();
 }
 
+// The settings file's path as the pilot finds the file: without "64/..".
+TEST(HostPaths, TheFileInTheFolderAboveIsNamedWithoutDotDot) {
+    const struct {
+        const char* folder;
+        const char* separator;
+        const char* path;
+    } cases[] = {
+        {"/x/Tarnwing/64", "/", "/x/Tarnwing/twxpl.ini"},
+        {"C:/X-Plane 12/Resources/plugins/Tarnwing/64", "/",
+         "C:/X-Plane 12/Resources/plugins/Tarnwing/twxpl.ini"},
+        {"C:\\X-Plane 9\\plugins\\Tarnwing\\64", "\\",
+         "C:\\X-Plane 9\\plugins\\Tarnwing\\twxpl.ini"},
+        {"/64", "/", "/twxpl.ini"},
+        // No folder above in the text: ".." stands for it.
+        {"64", "/", "64/../twxpl.ini"},
+        {"/x/Tarnwing/..", "/", "/x/Tarnwing/../../twxpl.ini"},
+        {"/x/.", "/", "/x/./../twxpl.ini"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileInFolderAbove(c.folder, c.separator, "twxpl.ini"), c.path) << c.folder;
+    }
+}
+
 // X-Plane in a folder named with non-Latin letters, and with accents; the plugin with native paths
 // (X-Plane 10 and later) and without (X-Plane 9, legacy paths).
 class NonAsciiFolder : public ::testing::TestWithParam<bool> {

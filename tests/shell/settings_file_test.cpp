@@ -162,7 +162,7 @@ TEST_F(SettingsFileTest, ColonPathsBecomeVolumes) {
     xphost::SetPluginPath("/Volumes/Disk/sim/plugins/server/plugin.xpl");
     UpdateServerPort(defaults);
     EXPECT_THAT(xphost::LogTexts(),
-                ElementsAre("TW: ini file path: /Volumes/Disk/sim/plugins/server/../twxpl.ini\n",
+                ElementsAre("TW: ini file path: /Volumes/Disk/sim/plugins/twxpl.ini\n",
                             "TW: ini file could not be opened\n"));
 }
 
@@ -172,9 +172,8 @@ TEST_F(SettingsFileTest, SlashPathsStayAsTheyAre) {
     EXPECT_EQ(carbonPathToPosixPath("/sim/plugins/server"), "/sim/plugins/server");
     xphost::SetPluginPath("/sim/plugins/server/plugin.xpl");
     UpdateServerPort(defaults);
-    EXPECT_THAT(xphost::LogTexts(),
-                ElementsAre("TW: ini file path: /sim/plugins/server/../twxpl.ini\n",
-                            "TW: ini file could not be opened\n"));
+    EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: ini file path: /sim/plugins/twxpl.ini\n",
+                                                "TW: ini file could not be opened\n"));
 }
 
 }  // namespace

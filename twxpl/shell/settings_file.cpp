@@ -17,12 +17,12 @@ char myPath[1024];
 // A settings file is a few lines; a bigger file is not read past this.
 constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
+// Written as a pilot finds it: ".../Tarnwing/twxpl.ini", not ".../Tarnwing/64/../twxpl.ini".
 std::string SettingsFilePath() {
     XPLMGetPluginInfo(XPLMGetMyID(), nullptr, myPath, nullptr, nullptr);
     myPath[sizeof myPath - 1] = '\0';
     XPLMExtractFileAndPath(myPath);
-    const std::string separator = getDirSeparator();
-    return carbonPathToPosixPath(myPath) + separator + ".." + separator + "twxpl.ini";
+    return FileInFolderAbove(carbonPathToPosixPath(myPath), getDirSeparator(), "twxpl.ini");
 }
 
 }  // namespace
