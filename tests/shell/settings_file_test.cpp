@@ -15,31 +15,34 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 TEST_F(SettingsFileTest, ReadsTheFileAboveThePluginFolder) {
     plugin.WriteSettings("server_port=8080\r\nr22_prop_design_rpm=510");
-    const Settings read = UpdateServerPort(defaults);
-    EXPECT_EQ(read.server_port, "8080");
-    EXPECT_EQ(read.r22_prop_design_rpm, 510.0f);
-    EXPECT_THAT(xphost::LogTexts(),
-                ElementsAre("TW: ini file path: " + IniPath() + "\n", "TW: server port: 8080\n",
-                            "TW: r22_prop_design_rpm: 510\n"));
+    const SettingsReading read = UpdateServerPort(defaults);
+    EXPECT_EQ(read.settings.server_port, "8080");
+    EXPECT_EQ(read.settings.r22_prop_design_rpm, 510.0f);
+    EXPECT_THAT(read.log, ElementsAre("TW: ini file path: " + IniPath() + "\n",
+                                      "TW: server port: 8080\n", "TW: r22_prop_design_rpm: 510\n"));
+    EXPECT_THAT(xphost::LogTexts(), IsEmpty()) << "told by the start that uses them";
 }
 
 TEST_F(SettingsFileTest, WithoutAFileTheSettingsInUseStay) {
     plugin.RemoveSettings();
     Settings current;
     current.server_port = "8080";
-    EXPECT_EQ(UpdateServerPort(current).server_port, "8080");
-    EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: ini file path: " + IniPath() + "\n",
-                                                "TW: ini file could not be opened\n"));
+    const SettingsReading read = UpdateServerPort(current);
+    EXPECT_EQ(read.settings.server_port, "8080");
+    EXPECT_THAT(read.log, ElementsAre("TW: ini file path: " + IniPath() + "\n",
+                                      "TW: ini file could not be opened\n"));
 }
 
 TEST_F(SettingsFileTest, OnlyTheBeginningOfAHugeFileIsRead) {
     plugin.WriteSettings("server_port=8080\n" + std::string(200 * 1024, '#') + "\n");
-    EXPECT_EQ(UpdateServerPort(defaults).server_port, "8080");
-    EXPECT_THAT(xphost::LogTexts(),
+    const SettingsReading read = UpdateServerPort(defaults);
+    EXPECT_EQ(read.settings.server_port, "8080");
+    EXPECT_THAT(read.log,
                 ElementsAre("TW: ini file path: " + IniPath() + "\n",
                             "TW: twxpl.ini is longer than 65536 bytes; the rest is not read\n",
                             "TW: server port: 8080\n"));
@@ -49,7 +52,7 @@ TEST_F(SettingsFileTest, SavingOneSettingKeepsEveryOtherByteOfTheFile) {
     const std::string before =
         "# my settings\r\nserver_port = 8080\r\nautostart=0\r\n\r\n; end\r\n";
     plugin.WriteSettings(before);
-    EXPECT_TRUE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"),
               "# my settings\r\nserver_port = 8080\r\nautostart=1\r\n\r\n; end\r\n");
     EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: autostart=1 saved in " + IniPath() + "\n"));
@@ -58,7 +61,7 @@ TEST_F(SettingsFileTest, SavingOneSettingKeepsEveryOtherByteOfTheFile) {
 
 TEST_F(SettingsFileTest, SavingWithoutAFileCreatesOneWithJustThatSetting) {
     plugin.RemoveSettings();
-    EXPECT_TRUE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), "autostart=1\n");
 }
 
@@ -67,7 +70,7 @@ TEST_F(SettingsFileTest, AFailedSaveIsLoggedAndLeavesTheFileWhole) {
     plugin.WriteSettings(before);
     // Nothing can be written where the new file goes.
     std::filesystem::create_directory(plugin.plugin_folder() + "/twxpl.ini.new");
-    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Failed);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
     ASSERT_EQ(xphost::LogTexts().size(), 1u);
     EXPECT_THAT(xphost::LogTexts()[0],
@@ -78,7 +81,7 @@ TEST_F(SettingsFileTest, AFailedSaveIsLoggedAndLeavesTheFileWhole) {
 TEST_F(SettingsFileTest, AFileTooLongToReadWholeIsNotRewritten) {
     const std::string before = "autostart=0\n" + std::string(100 * 1024, '#') + "\n";
     plugin.WriteSettings(before);
-    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Failed);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
 }
 
@@ -91,11 +94,12 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsNotRewritten) {
                                      std::filesystem::perms::group_write |
                                      std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
-    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::ReadOnly);
     EXPECT_EQ(FileText(ini), before);
     EXPECT_THAT(xphost::LogTexts(),
                 ElementsAre("TW: could not save autostart=1 in " + IniPath() +
-                            " (the file is read-only); the file is as it was\n"));
+                            " (the file is read-only); the file is as it was: make it writable, "
+                            "or write autostart=1 in it yourself\n"));
     ExpectNoNewFileIn(plugin.plugin_folder());
     std::filesystem::permissions(ini, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
@@ -133,8 +137,8 @@ TEST_F(SettingsFileTest, AUtf16FileIsReadAsItsTextAndRewrittenInUtf16) {
         for (const bool big_endian : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (big_endian ? ", big-endian" : ", little-endian"));
             plugin.WriteSettings(Utf16Bytes(c.before, big_endian));
-            EXPECT_EQ(UpdateServerPort(defaults).server_port, "8080");
-            EXPECT_TRUE(SaveSetting("autostart", "1"));
+            EXPECT_EQ(UpdateServerPort(defaults).settings.server_port, "8080");
+            EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
             EXPECT_EQ(FileText(ini), Utf16Bytes(c.after, big_endian));
         }
     }
@@ -143,9 +147,9 @@ TEST_F(SettingsFileTest, AUtf16FileIsReadAsItsTextAndRewrittenInUtf16) {
 TEST_F(SettingsFileTest, AUtf16FileWithAByteLeftOverIsNotRewritten) {
     const std::string before = Utf16Bytes(u"server_port=8080\r\n", false) + "x";
     plugin.WriteSettings(before);
-    EXPECT_EQ(UpdateServerPort(defaults).server_port, "8080");
+    EXPECT_EQ(UpdateServerPort(defaults).settings.server_port, "8080");
     xphost::ClearLog();
-    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Failed);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
     EXPECT_THAT(xphost::LogTexts(),
                 ElementsAre("TW: could not save autostart=1 in " + IniPath() +
@@ -160,8 +164,7 @@ TEST_F(SettingsFileTest, ColonPathsBecomeVolumes) {
     EXPECT_EQ(getDirSeparator(), "/");
     EXPECT_EQ(carbonPathToPosixPath("Disk:sim:plugins:server"), "/Volumes/Disk/sim/plugins/server");
     xphost::SetPluginPath("/Volumes/Disk/sim/plugins/server/plugin.xpl");
-    UpdateServerPort(defaults);
-    EXPECT_THAT(xphost::LogTexts(),
+    EXPECT_THAT(UpdateServerPort(defaults).log,
                 ElementsAre("TW: ini file path: /Volumes/Disk/sim/plugins/twxpl.ini\n",
                             "TW: ini file could not be opened\n"));
 }
@@ -171,9 +174,9 @@ TEST_F(SettingsFileTest, SlashPathsStayAsTheyAre) {
     EXPECT_EQ(getDirSeparator(), "/");
     EXPECT_EQ(carbonPathToPosixPath("/sim/plugins/server"), "/sim/plugins/server");
     xphost::SetPluginPath("/sim/plugins/server/plugin.xpl");
-    UpdateServerPort(defaults);
-    EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: ini file path: /sim/plugins/twxpl.ini\n",
-                                                "TW: ini file could not be opened\n"));
+    EXPECT_THAT(UpdateServerPort(defaults).log,
+                ElementsAre("TW: ini file path: /sim/plugins/twxpl.ini\n",
+                            "TW: ini file could not be opened\n"));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "XPLMPlugin.h"
 #include "XPLMUtilities.h"
-#include "settings/settings_text.h"
 #include "shell/file_access.h"
 #include "shell/host_paths.h"
 #include "shell/text_file_encoding.h"
@@ -27,29 +26,34 @@ std::string SettingsFilePath() {
 
 }  // namespace
 
-Settings UpdateServerPort(const Settings& current) {
+SettingsReading UpdateServerPort(const Settings& current) {
     const std::string ini_path = SettingsFilePath();
-    Log("TW: ini file path: %s\n", ini_path.c_str());
+    std::vector<std::string> log = {"TW: ini file path: " + ini_path + "\n"};
+    const auto without_reading = [&](std::string line) {
+        log.push_back(std::move(line));
+        return SettingsReading{current, std::move(log), {}};
+    };
     const FileBytes file = ReadFileBytes(ini_path, kMaxSettingsBytes);
     switch (file.result) {
         case FileRead::Missing:
         case FileRead::Unreadable:
-            Log("TW: ini file could not be opened\n");
-            return current;
+            return without_reading("TW: ini file could not be opened\n");
         case FileRead::NotAFile:
-            Log("TW: twxpl.ini is %s, not a regular file: not read\n", file.kind.c_str());
-            return current;
+            return without_reading("TW: twxpl.ini is " + file.kind +
+                                   ", not a regular file: not read\n");
         case FileRead::TooLong:
-            Log("TW: twxpl.ini is longer than %zu bytes; the rest is not read\n",
-                kMaxSettingsBytes);
+            log.push_back("TW: twxpl.ini is longer than " + std::to_string(kMaxSettingsBytes) +
+                          " bytes; the rest is not read\n");
             break;
         case FileRead::Read:
             break;
     }
-    return ReadSettingsText(DecodeTextFile(file.bytes).text, current);
+    SettingsReading reading = ReadSettingsText(DecodeTextFile(file.bytes).text, current);
+    reading.log.insert(reading.log.begin(), log.begin(), log.end());
+    return reading;
 }
 
-bool SaveSetting(const std::string& key, const std::string& value) {
+Saving SaveSetting(const std::string& key, const std::string& value) {
     const std::string ini_path = SettingsFilePath();
     std::string failure;
     const FileBytes read = ReadFileBytes(ini_path, kMaxSettingsBytes);
@@ -67,18 +71,24 @@ bool SaveSetting(const std::string& key, const std::string& value) {
         replaced = ReplaceFileBytes(
             ini_path, EncodeTextFile(WithSetting(file.text, key, value), file.encoding), failure);
     }
+    const std::string setting = key + "=" + value;
     switch (replaced) {
         case Replacement::Done:
-            Log("TW: %s=%s saved in %s\n", key.c_str(), value.c_str(), ini_path.c_str());
-            return true;
+            Log("TW: %s saved in %s\n", setting.c_str(), ini_path.c_str());
+            return Saving::Saved;
         case Replacement::NewFileLeft:
-            Log("TW: could not save %s=%s in %s (%s); rename that file to twxpl.ini\n", key.c_str(),
-                value.c_str(), ini_path.c_str(), failure.c_str());
-            return false;
+            Log("TW: could not save %s in %s (%s); rename that file to twxpl.ini\n",
+                setting.c_str(), ini_path.c_str(), failure.c_str());
+            return Saving::Failed;
+        case Replacement::ReadOnly:
+            Log("TW: could not save %s in %s (%s); the file is as it was: make it writable, or "
+                "write %s in it yourself\n",
+                setting.c_str(), ini_path.c_str(), failure.c_str(), setting.c_str());
+            return Saving::ReadOnly;
         case Replacement::Unchanged:
             break;
     }
-    Log("TW: could not save %s=%s in %s (%s); the file is as it was\n", key.c_str(), value.c_str(),
+    Log("TW: could not save %s in %s (%s); the file is as it was\n", setting.c_str(),
         ini_path.c_str(), failure.c_str());
-    return false;
+    return Saving::Failed;
 }
