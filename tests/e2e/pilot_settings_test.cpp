@@ -68,6 +68,15 @@ std::optional<int> ListeningPort(const Lines& lines) {
     return std::nullopt;
 }
 
+// ASCII text as UTF-16, little-endian, without a byte-order mark.
+std::string Utf16WithoutMark(const std::string& ascii) {
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += std::string(1, c) + '\0';
+    }
+    return bytes;
+}
+
 bool SignedWith(const std::string& body, const std::string& secret) {
     if (body.size() < 36) {
         return false;
@@ -142,6 +151,16 @@ TEST_F(PilotSettings, EachFileGivesTheLogLinesAndTheServerItMeans) {
           "speak: Tarnwing server: the signature_secret in line 2 of twxpl.ini holds a semicolon, "
           "taken as part of the secret; for a comment, put a blank before it"},
          "mySecret;my iPad",
+         ""},
+        {"UTF-16 without a byte-order mark, an allowed network written with host bits",
+         Utf16WithoutMark("server_port=127.0.0.1:0\r\nallowed_clients=127.0.0.1/24\r\n"
+                          "signature_secret=cupOfTea\r\n"),
+         {"TW: twxpl.ini is UTF-16 without a byte-order mark: read as such",
+          "TW: server port: 127.0.0.1:0",
+          "TW: twxpl.ini line 2: allowed_clients 127.0.0.1/24 taken as 127.0.0.0/24, the whole "
+          "network",
+          "TW: allowed clients: 127.0.0.0/24", "TW: Server started"},
+         "cupOfTea",
          ""},
         {"an allowed_clients entry that cannot be read",
          "server_port=127.0.0.1:0\nallowed_clients=10.0.0.5, 10.0.0.300\n",

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "shell/host_paths.h"
 #include "shell/settings_file_fixture.h"
@@ -105,10 +106,10 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsNotRewritten) {
                                  std::filesystem::perm_options::add);
 }
 
-// Notepad's "Unicode": UTF-16 with a byte-order mark.
-std::string Utf16Bytes(const std::u16string& text, bool big_endian) {
+// Notepad's "Unicode" is UTF-16 with a byte-order mark; other programs leave the mark out.
+std::string Utf16Bytes(const std::u16string& text, bool big_endian, bool mark = true) {
     std::string bytes;
-    for (const char16_t unit : u"\uFEFF" + text) {
+    for (const char16_t unit : (mark ? u"\uFEFF" : u"") + text) {
         const char high = static_cast<char>(unit >> 8);
         const char low = static_cast<char>(unit & 0xFF);
         bytes += big_endian ? high : low;
@@ -135,13 +136,73 @@ TEST_F(SettingsFileTest, AUtf16FileIsReadAsItsTextAndRewrittenInUtf16) {
     const std::string ini = plugin.plugin_folder() + "/twxpl.ini";
     for (const auto& c : cases) {
         for (const bool big_endian : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (big_endian ? ", big-endian" : ", little-endian"));
-            plugin.WriteSettings(Utf16Bytes(c.before, big_endian));
-            EXPECT_EQ(UpdateServerPort(defaults).settings.server_port, "8080");
-            EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
-            EXPECT_EQ(FileText(ini), Utf16Bytes(c.after, big_endian));
+            for (const bool mark : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) +
+                             (big_endian ? ", big-endian" : ", little-endian") +
+                             (mark ? "" : ", without a byte-order mark"));
+                plugin.WriteSettings(Utf16Bytes(c.before, big_endian, mark));
+                EXPECT_EQ(UpdateServerPort(defaults).settings.server_port, "8080");
+                EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
+                EXPECT_EQ(FileText(ini), Utf16Bytes(c.after, big_endian, mark));
+            }
         }
     }
+}
+
+// UTF-8 text never holds a zero byte; UTF-16 text without a byte-order mark holds one in every
+// other place, where its mostly ASCII characters have their high bytes. Anything else with zero
+// bytes is no text the plugin reads.
+TEST_F(SettingsFileTest, ZeroBytesAreTakenForUtf16WithoutByteOrderMarkOrNamed) {
+    const std::string utf16 = "TW: twxpl.ini is UTF-16 without a byte-order mark: read as such\n";
+    const std::string not_text =
+        "TW: twxpl.ini holds zero bytes but is not UTF-16 text (UTF-32, perhaps, or no text at "
+        "all): not read; save it as UTF-8, in Notepad with Save As and the encoding UTF-8\n";
+    std::string utf32;
+    for (const char c : std::string("server_port=8080\n")) {
+        utf32 += std::string(1, c) + std::string(3, '\0');
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string port;
+        std::vector<std::string> log;  // after the path
+    } cases[] = {
+        {"little-endian",
+         Utf16Bytes(u"server_port=8080\r\n", false, false),
+         "8080",
+         {utf16, "TW: server port: 8080\n"}},
+        {"big-endian",
+         Utf16Bytes(u"server_port=8080\r\n", true, false),
+         "8080",
+         {"TW: twxpl.ini is UTF-16 big-endian without a byte-order mark: read as such\n",
+          "TW: server port: 8080\n"}},
+        {"a comment in Chinese, some characters with a zero low byte",
+         Utf16Bytes(u"# \u4E00\u4E03\u4E09\u5341\u767E\u5343\u4E07\r\nserver_port=8080\r\n", false,
+                    false),
+         "8080",
+         {utf16, "TW: server port: 8080\n"}},
+        {"a line that is not key=value is still named by its number",
+         Utf16Bytes(u"[general]\r\nserver_port=8080\r\n", false, false),
+         "8080",
+         {utf16, "TW: twxpl.ini line 1 is not key=value, ignored\n", "TW: server port: 8080\n"}},
+        {"UTF-32 without a byte-order mark", utf32, "1234", {not_text}},
+        {"UTF-32 with its byte-order mark, which starts as UTF-16's",
+         std::string("\xFF\xFE\0\0", 4) + utf32,
+         "1234",
+         {not_text}},
+        {"UTF-8 with a zero byte", std::string("server_port=8080\n\0", 18), "1234", {not_text}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plugin.WriteSettings(c.bytes);
+        const SettingsReading read = UpdateServerPort(defaults);
+        EXPECT_EQ(read.settings.server_port, c.port);
+        ASSERT_FALSE(read.log.empty());
+        EXPECT_EQ(std::vector<std::string>(read.log.begin() + 1, read.log.end()), c.log);
+    }
+    plugin.WriteSettings(utf32);
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Failed);
+    EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), utf32) << "not text: not rewritten";
 }
 
 TEST_F(SettingsFileTest, AUtf16FileWithAByteLeftOverIsNotRewritten) {

@@ -24,6 +24,10 @@ std::string SettingsFilePath() {
     return FileInFolderAbove(carbonPathToPosixPath(myPath), getDirSeparator(), "twxpl.ini");
 }
 
+const char* Utf16Name(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16BigEndian ? "UTF-16 big-endian" : "UTF-16";
+}
+
 }  // namespace
 
 SettingsReading UpdateServerPort(const Settings& current) {
@@ -48,7 +52,18 @@ SettingsReading UpdateServerPort(const Settings& current) {
         case FileRead::Read:
             break;
     }
-    SettingsReading reading = ReadSettingsText(DecodeTextFile(file.bytes).text, current);
+    const DecodedText decoded = DecodeTextFile(file.bytes);
+    if (decoded.encoding == TextEncoding::NotText) {
+        return without_reading(
+            "TW: twxpl.ini holds zero bytes but is not UTF-16 text (UTF-32, perhaps, or no text "
+            "at all): not read; save it as UTF-8, in Notepad with Save As and the encoding "
+            "UTF-8\n");
+    }
+    if (decoded.encoding != TextEncoding::Utf8 && !decoded.byte_order_mark) {
+        log.push_back(std::string("TW: twxpl.ini is ") + Utf16Name(decoded.encoding) +
+                      " without a byte-order mark: read as such\n");
+    }
+    SettingsReading reading = ReadSettingsText(decoded.text, current);
     reading.log.insert(reading.log.begin(), log.begin(), log.end());
     return reading;
 }
@@ -65,11 +80,13 @@ Saving SaveSetting(const std::string& key, const std::string& value) {
         failure = "the file cannot be read";
     } else if (read.result == FileRead::NotAFile) {
         failure = "it is " + read.kind + ", not a regular file";
+    } else if (file.encoding == TextEncoding::NotText) {
+        failure = "the file holds zero bytes but is not UTF-16 text";
     } else if (!file.whole) {
         failure = "the file is UTF-16 with a byte left over at its end";
     } else {
         replaced = ReplaceFileBytes(
-            ini_path, EncodeTextFile(WithSetting(file.text, key, value), file.encoding), failure);
+            ini_path, EncodeTextFile(WithSetting(file.text, key, value), file), failure);
     }
     const std::string setting = key + "=" + value;
     switch (replaced) {
