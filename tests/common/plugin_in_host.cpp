@@ -33,7 +33,7 @@ PluginInHost::~PluginInHost() {
 }
 
 std::string PluginInHost::logged_ini_path() const {
-    return (std::filesystem::path(folder_) / "64" / ".." / "twxpl.ini").generic_u8string();
+    return (std::filesystem::path(folder_) / "twxpl.ini").generic_u8string();
 }
 
 void PluginInHost::WriteSettings(const std::string& text) {

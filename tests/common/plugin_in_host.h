@@ -46,7 +46,7 @@ class PluginInHost {
     int port() const { return port_; }
     const std::string& plugin_folder() const { return folder_; }
     // The settings file's path as the plugin forms it from its own file's and logs it:
-    // "<plugin folder>/64/../twxpl.ini", with "/" as in X-Plane's native paths.
+    // "<plugin folder>/twxpl.ini", with "/" as in X-Plane's native paths.
     std::string logged_ini_path() const;
 
     // Runs `client` on another thread and frames on this one until it returns.

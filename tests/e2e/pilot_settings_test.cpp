@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <regex>
@@ -65,6 +66,15 @@ std::optional<int> ListeningPort(const Lines& lines) {
         }
     }
     return std::nullopt;
+}
+
+// ASCII text as UTF-16, little-endian, without a byte-order mark.
+std::string Utf16WithoutMark(const std::string& ascii) {
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += std::string(1, c) + '\0';
+    }
+    return bytes;
 }
 
 bool SignedWith(const std::string& body, const std::string& secret) {
@@ -131,6 +141,27 @@ TEST_F(PilotSettings, EachFileGivesTheLogLinesAndTheServerItMeans) {
               "8080) and enter it in the app, then choose Start server again"},
          "",
          "speak: Tarnwing server could not start: port " + held + " is used by another program"},
+        {"a comment in the secret without the blank before it",
+         "server_port=127.0.0.1:0\r\nsignature_secret=mySecret;my iPad\r\n",
+         {"TW: signature secret read from the settings file",
+          "TW: twxpl.ini line 2: signature_secret holds ';' with no blank before it, taken as part "
+          "of the secret; for a comment, put a blank before the ';' (signature_secret=cupOfTea "
+          ";my iPad); to keep the ';' in the secret, write the whole secret in double quotes",
+          "speak: Tarnwing server starting...", "TW: Server started",
+          "speak: Tarnwing server: the signature_secret in line 2 of twxpl.ini holds a semicolon, "
+          "taken as part of the secret; for a comment, put a blank before it"},
+         "mySecret;my iPad",
+         ""},
+        {"UTF-16 without a byte-order mark, an allowed network written with host bits",
+         Utf16WithoutMark("server_port=127.0.0.1:0\r\nallowed_clients=127.0.0.1/24\r\n"
+                          "signature_secret=cupOfTea\r\n"),
+         {"TW: twxpl.ini is UTF-16 without a byte-order mark: read as such",
+          "TW: server port: 127.0.0.1:0",
+          "TW: twxpl.ini line 2: allowed_clients 127.0.0.1/24 taken as 127.0.0.0/24, the whole "
+          "network",
+          "TW: allowed clients: 127.0.0.0/24", "TW: Server started"},
+         "cupOfTea",
+         ""},
         {"an allowed_clients entry that cannot be read",
          "server_port=127.0.0.1:0\nallowed_clients=10.0.0.5, 10.0.0.300\n",
          {"TW: twxpl.ini line 2: allowed_clients entry \"10.0.0.300\" is not an IPv4 address or "
@@ -147,6 +178,12 @@ TEST_F(PilotSettings, EachFileGivesTheLogLinesAndTheServerItMeans) {
         Run();
         const Lines lines = sim_->Lines();
         EXPECT_TRUE(InOrder(lines, c.log)) << sim_->Transcript();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.rfind("TW: ini file path: ", 0) == 0;
+                                }),
+                  1)
+            << "the settings are told once, at the start: " << sim_->Transcript();
         if (!c.spoken.empty()) {
             EXPECT_THAT(lines, Contains(c.spoken.rfind("speak: ", 0) == 0 ? c.spoken
                                                                           : "speak: " + c.spoken));

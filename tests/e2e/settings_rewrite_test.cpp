@@ -154,7 +154,7 @@ class SettingsFileKinds : public ::testing::Test {
     }
 
     // twxpl-sim with the plugin enabled, then "Start with X-Plane" chosen: the settings are read
-    // at the enable and saved by the choice.
+    // at the enable (for the check mark, without a word in the log) and saved by the choice.
     void ChooseStartWithXPlane() {
         sim_ = std::make_unique<SimProcess>(
             std::vector<std::string>{"--plugin", folder_.PluginFile(), "--still"});
@@ -181,9 +181,6 @@ TEST_F(SettingsFileKinds, ANamedPipeAsTheSettingsFileIsNamedAndNeitherReadNorWri
     fs::remove(ini_);
     ASSERT_EQ(mkfifo(ini_.c_str(), 0600), 0);
     ChooseStartWithXPlane();
-    EXPECT_TRUE(
-        sim_->WaitForLine("TW: twxpl.ini is a named pipe (FIFO), not a regular file: not read", 0s))
-        << sim_->Transcript();
     EXPECT_TRUE(
         sim_->WaitForLine("(it is a named pipe (FIFO), not a regular file); the file is as "
                           "it was",

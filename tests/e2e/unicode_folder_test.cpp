@@ -63,13 +63,13 @@ TEST_P(NonAsciiFolder, SettingsAreReadStartWithXPlaneIsSavedAndTheServerServes) 
     EXPECT_TRUE(sim.WaitForLine("sim: plugin file: " + SimPath(folder.PluginFile()), 0s))
         << sim.Transcript();
     EXPECT_TRUE(sim.WaitForLine("sim: plugin paths: native", 0s)) << sim.Transcript();
-    const std::string logged_ini = NativePath((tarnwing / "64").string()) + "/../twxpl.ini";
-    EXPECT_TRUE(sim.WaitForLine("TW: ini file path: " + logged_ini, 0s)) << sim.Transcript();
-    EXPECT_TRUE(sim.WaitForLine("TW: server port: 0", 0s)) << sim.Transcript();
+    const std::string logged_ini = NativePath(tarnwing.string()) + "/twxpl.ini";
 
     sim.Send("choose Start with X-Plane");
     ASSERT_TRUE(sim.WaitForLine("TW: Server started", 10s)) << sim.Transcript();
     EXPECT_TRUE(sim.WaitForLine("TW: autostart=1 saved in " + logged_ini, 0s)) << sim.Transcript();
+    EXPECT_TRUE(sim.WaitForLine("TW: ini file path: " + logged_ini, 0s)) << sim.Transcript();
+    EXPECT_TRUE(sim.WaitForLine("TW: server port: 0", 0s)) << sim.Transcript();
     EXPECT_NE(ReadFile(ini).find("\nautostart=1\n"), std::string::npos) << ReadFile(ini);
 
     SignedReply reply;

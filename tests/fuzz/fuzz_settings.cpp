@@ -19,12 +19,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const Settings read = ReadSettingsText(text, Settings{});
+    const Settings read = ReadSettingsText(text, Settings{}).settings;
     if (!std::isfinite(read.r22_prop_design_rpm) || read.r22_prop_design_rpm <= 0.0f) {
         std::abort();
     }
-    const Settings rewritten = ReadSettingsText(
-        WithSetting(WithSetting(text, "autostart", "1"), "server_port", "4321"), Settings{});
+    const Settings rewritten =
+        ReadSettingsText(WithSetting(WithSetting(text, "autostart", "1"), "server_port", "4321"),
+                         Settings{})
+            .settings;
     if (!rewritten.autostart || rewritten.server_port != "4321") {
         std::abort();
     }

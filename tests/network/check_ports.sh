@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # server_port settings that listen beyond 127.0.0.1, each in a network namespace of the test's
-# own: a value that is not a port falls back to 1234, a port below 1024 for a normal user, a
-# second copy on the same port, IPv6, and allowed_clients on a port for IPv4 and IPv6 (IPv4
-# clients then arrive IPv6-mapped). Needs root (unshare, nsenter, ip); skipped otherwise.
+# own: a value that is not a port falls back to 1234, which X-Plane also says, a port below 1024
+# for a normal user, a second copy on the same port, IPv6, and allowed_clients on a port for IPv4
+# and IPv6 (IPv4 clients then arrive IPv6-mapped). Needs root (unshare, nsenter, ip); skipped
+# otherwise.
 #
 # usage: check_ports.sh TWXPL_SIM PLUGIN_FILE
 SIM=$1
@@ -32,9 +33,10 @@ for value in abc 99999 "8081 8082" 0x50; do
     start_sim "bad$run" "server_port=$value" new "$lo"
     expect_line "bad$run" "$(not_a_port "$value")"
     expect_line "bad$run" "TW: Listening on port 1234"
+    expect_line "bad$run" "speak: Tarnwing server: in line 1 of twxpl.ini, server_port \"$value\" is not a port; using port 1234"
     [ "$(get "bad$run" 1234)" = 200 ] || fail "server_port=$value: nothing on port 1234"
     quit "bad$run"
-    echo "ok: server_port=$value is named and 1234 used"
+    echo "ok: server_port=$value is named, aloud too, and 1234 used"
 done
 start_sim empty "server_port=" new "$lo"
 expect_line empty "TW: twxpl.ini line 1: server_port is empty, using 1234"

@@ -10,10 +10,10 @@
 
 #include "process_locale.h"
 #include "settings/client_ranges.h"
-#include "xplm/host_control.h"
 
 namespace {
 
+using ::testing::Each;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -146,7 +146,10 @@ std::vector<SettingsCase> Cases() {
          "1234",
          530.0f,
          "a;b#c",
-         {"TW: signature secret read from the settings file\n"}},
+         {"TW: signature secret read from the settings file\n",
+          "TW: twxpl.ini line 1: signature_secret holds ';' with no blank before it, taken as part "
+          "of the secret; for a comment, put a blank before the ';' (signature_secret=cupOfTea "
+          ";my iPad); to keep the ';' in the secret, write the whole secret in double quotes\n"}},
         {"a comment with no value before it",
          "server_port= ; none yet\n",
          "1234",
@@ -166,7 +169,11 @@ std::vector<SettingsCase> Cases() {
          "1234",
          530.0f,
          "\"ab\"cd",
-         {"TW: signature secret read from the settings file\n", "TW: r22_prop_design_rpm: \"510\n",
+         {"TW: signature secret read from the settings file\n",
+          "TW: twxpl.ini line 1: signature_secret holds a quote (\"), taken as part of the secret; "
+          "write the secret without quotes (signature_secret=cupOfTea), or, to keep the quote, the "
+          "whole secret in double quotes\n",
+          "TW: r22_prop_design_rpm: \"510\n",
           "TW: twxpl.ini line 2: r22_prop_design_rpm is not a positive number, keeping 530.0\n"}},
         {"a very long line",
          "server_port=6060\n" + std::string(5000, 'z') + "\n",
@@ -180,12 +187,11 @@ std::vector<SettingsCase> Cases() {
 TEST(SettingsText, ReadsEveryFileAPilotMayWriteAsMeant) {
     for (const SettingsCase& c : Cases()) {
         SCOPED_TRACE(c.what);
-        xphost::ClearLog();
-        const Settings read = ReadSettingsText(c.text, kDefaults);
-        EXPECT_EQ(read.server_port, c.port);
-        EXPECT_EQ(read.r22_prop_design_rpm, c.rpm);
-        EXPECT_EQ(read.signature_secret, c.secret);
-        EXPECT_EQ(xphost::LogTexts(), c.log);
+        const SettingsReading read = ReadSettingsText(c.text, kDefaults);
+        EXPECT_EQ(read.settings.server_port, c.port);
+        EXPECT_EQ(read.settings.r22_prop_design_rpm, c.rpm);
+        EXPECT_EQ(read.settings.signature_secret, c.secret);
+        EXPECT_EQ(read.log, c.log);
     }
 }
 
@@ -199,9 +205,9 @@ TEST(SettingsText, AServerPortThatIsNotAPortIsNamedAndTheDefaultUsed) {
         SCOPED_TRACE(value);
         Settings current;
         current.server_port = "8080";
-        xphost::ClearLog();
-        EXPECT_EQ(ReadSettingsText("\nserver_port=" + value + "\n", current).server_port, "1234");
-        EXPECT_EQ(xphost::LogTexts(),
+        const SettingsReading read = ReadSettingsText("\nserver_port=" + value + "\n", current);
+        EXPECT_EQ(read.settings.server_port, "1234");
+        EXPECT_EQ(read.log,
                   (std::vector<std::string>{"TW: twxpl.ini line 2: server_port \"" + value +
                                             "\" is not a port: write a number from 1 to 65535, "
                                             "such as 1234 (or +1234, 127.0.0.1:1234, [::]:1234); "
@@ -209,11 +215,109 @@ TEST(SettingsText, AServerPortThatIsNotAPortIsNamedAndTheDefaultUsed) {
     }
 }
 
+// What an app will feel (a port, a secret other than the pilot meant) is said aloud as the last
+// line of the key leaves it; the secret is taken as written and never named.
+TEST(SettingsText, SurprisesAnAppWillFeelAreSaidWithTheirLine) {
+    const std::string bad_port = "Tarnwing server: in line 1 of twxpl.ini, server_port ";
+    const std::string secret_in = "Tarnwing server: the signature_secret in line ";
+    const std::string quote =
+        " of twxpl.ini holds a quote, taken as part of the secret; write it without quotes";
+    const std::string comment =
+        ", taken as part of the secret; for a comment, put a blank before it";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string port;
+        std::string secret;
+        std::vector<std::string> spoken;
+    } cases[] = {
+        {"a port with a blank in it",
+         "server_port=18 243\n",
+         "1234",
+         "cupOfCheer",
+         {bad_port + "\"18 243\" is not a port; using port 1234"}},
+        {"a port beyond 65535",
+         "server_port=99999\n",
+         "1234",
+         "cupOfCheer",
+         {bad_port + "\"99999\" is not a port; using port 1234"}},
+        {"a long value, cut",
+         "server_port=" + std::string(60, '7') + "\n",
+         "1234",
+         "cupOfCheer",
+         {bad_port + "\"" + std::string(40, '7') + "...\" is not a port; using port 1234"}},
+        {"a later port line takes it back",
+         "server_port=99999\nserver_port=8080\n",
+         "8080",
+         "cupOfCheer",
+         {}},
+        {"an empty port is the default, as meant", "server_port=\n", "1234", "cupOfCheer", {}},
+        {"a comment without the blank before it",
+         "signature_secret=mySecret;my iPad\n",
+         "1234",
+         "mySecret;my iPad",
+         {secret_in + "1 of twxpl.ini holds a semicolon" + comment}},
+        {"a \"#\" comment without the blank",
+         "\nsignature_secret=mySecret#mine\n",
+         "1234",
+         "mySecret#mine",
+         {secret_in + "2 of twxpl.ini holds a hash sign" + comment}},
+        {"single quotes",
+         "signature_secret='mySecret'\n",
+         "1234",
+         "'mySecret'",
+         {secret_in + "1" + quote}},
+        {"a double quote not closed",
+         "signature_secret=\"mySecret\n",
+         "1234",
+         "\"mySecret",
+         {secret_in + "1" + quote}},
+        {"double quotes with more after them",
+         "signature_secret=\"my\"Secret\n",
+         "1234",
+         "\"my\"Secret",
+         {secret_in + "1" + quote}},
+        {"in double quotes, as meant",
+         "signature_secret=\"my;Secret#1\"\n",
+         "1234",
+         "my;Secret#1",
+         {}},
+        {"a comment after a blank, as meant",
+         "signature_secret=mySecret ;my iPad\n",
+         "1234",
+         "mySecret",
+         {}},
+        {"a later secret line takes it back",
+         "signature_secret=a;b\nsignature_secret=ab\n",
+         "1234",
+         "ab",
+         {}},
+        {"an empty secret line keeps the secret and what it holds",
+         "signature_secret=a;b\nsignature_secret=\n",
+         "1234",
+         "a;b",
+         {secret_in + "1 of twxpl.ini holds a semicolon" + comment}},
+        {"both, the port first",
+         "signature_secret='x'\nserver_port=12a\n",
+         "1234",
+         "'x'",
+         {"Tarnwing server: in line 2 of twxpl.ini, server_port \"12a\" is not a port; using "
+          "port 1234",
+          secret_in + "1" + quote}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SettingsReading read = ReadSettingsText(c.text, kDefaults);
+        EXPECT_EQ(read.settings.server_port, c.port);
+        EXPECT_EQ(read.settings.signature_secret, c.secret);
+        EXPECT_EQ(read.spoken, c.spoken);
+    }
+}
+
 TEST(SettingsText, PortZeroIsTakenWithAWordThatAppsCannotKnowIt) {
-    xphost::ClearLog();
-    EXPECT_EQ(ReadSettingsText("server_port=127.0.0.1:0,8080\n", kDefaults).server_port,
-              "127.0.0.1:0,8080");
-    EXPECT_EQ(xphost::LogTexts(),
+    const SettingsReading read = ReadSettingsText("server_port=127.0.0.1:0,8080\n", kDefaults);
+    EXPECT_EQ(read.settings.server_port, "127.0.0.1:0,8080");
+    EXPECT_EQ(read.log,
               (std::vector<std::string>{
                   "TW: server port: 127.0.0.1:0,8080\n",
                   "TW: server_port 127.0.0.1:0: the system picks a free port, another one at every "
@@ -226,10 +330,9 @@ TEST(SettingsText, AnRpmThatCannotBeUsedKeepsTheValueInUse) {
     current.r22_prop_design_rpm = 510.0f;
     for (const std::string& value : bad_values) {
         SCOPED_TRACE(value);
-        xphost::ClearLog();
-        EXPECT_EQ(ReadSettingsText("\nr22_prop_design_rpm=" + value, current).r22_prop_design_rpm,
-                  510.0f);
-        EXPECT_EQ(xphost::LogTexts(),
+        const SettingsReading read = ReadSettingsText("\nr22_prop_design_rpm=" + value, current);
+        EXPECT_EQ(read.settings.r22_prop_design_rpm, 510.0f);
+        EXPECT_EQ(read.log,
                   (std::vector<std::string>{
                       "TW: r22_prop_design_rpm: " + value + "\n",
                       "TW: twxpl.ini line 2: r22_prop_design_rpm is not a positive number, "
@@ -241,7 +344,7 @@ TEST(SettingsText, AKeyTheFileLacksKeepsTheValueInUse) {
     Settings current;
     current.server_port = "8080";
     current.signature_secret = "earlier";
-    const Settings read = ReadSettingsText("r22_prop_design_rpm=265\n", current);
+    const Settings read = ReadSettingsText("r22_prop_design_rpm=265\n", current).settings;
     EXPECT_EQ(read.server_port, "8080");
     EXPECT_EQ(read.signature_secret, "earlier");
     EXPECT_EQ(read.r22_prop_design_rpm, 265.0f);
@@ -255,9 +358,9 @@ TEST(SettingsText, TheSecretNeverReachesTheLog) {
     };
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        xphost::ClearLog();
-        ReadSettingsText(file, kDefaults);
-        EXPECT_THAT(xphost::LogText(), Not(HasSubstr("s3cr3t")));
+        const SettingsReading read = ReadSettingsText(file, kDefaults);
+        EXPECT_THAT(read.log, Each(Not(HasSubstr("s3cr3t"))));
+        EXPECT_THAT(read.spoken, Each(Not(HasSubstr("s3cr3t"))));
     }
 }
 
@@ -266,10 +369,12 @@ TEST(SettingsText, NumbersReadTheSameUnderADecimalCommaLocale) {
     if (!german.active()) {
         GTEST_SKIP() << "locale " << kDecimalCommaLocale << " is not installed (CI generates it)";
     }
-    EXPECT_EQ(ReadSettingsText("r22_prop_design_rpm=512.5\n", kDefaults).r22_prop_design_rpm,
-              512.5f);
-    EXPECT_EQ(ReadSettingsText("r22_prop_design_rpm=512,5\n", kDefaults).r22_prop_design_rpm,
-              530.0f);
+    EXPECT_EQ(
+        ReadSettingsText("r22_prop_design_rpm=512.5\n", kDefaults).settings.r22_prop_design_rpm,
+        512.5f);
+    EXPECT_EQ(
+        ReadSettingsText("r22_prop_design_rpm=512,5\n", kDefaults).settings.r22_prop_design_rpm,
+        530.0f);
 }
 
 struct SwitchCase {
@@ -316,16 +421,15 @@ TEST(SettingsText, ReadsTheSwitchesAndTheAllowedClients) {
           "whole network\n",
           "TW: twxpl.ini line 1: allowed_clients 10.1.2.3/8 taken as 10.0.0.0/8, the whole "
           "network\n",
-          "TW: allowed clients: 192.168.1.20/24, 10.1.2.3/8, 10.0.0.7/32\n"}},
+          "TW: allowed clients: 192.168.1.0/24, 10.0.0.0/8, 10.0.0.7/32\n"}},
     };
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.text);
-        xphost::ClearLog();
-        const Settings read = ReadSettingsText(c.text, kDefaults);
-        EXPECT_EQ(read.autostart, c.autostart);
-        EXPECT_EQ(read.read_only, c.read_only);
-        EXPECT_EQ(read.allowed_clients, c.allowed);
-        EXPECT_EQ(xphost::LogTexts(), c.log);
+        const SettingsReading read = ReadSettingsText(c.text, kDefaults);
+        EXPECT_EQ(read.settings.autostart, c.autostart);
+        EXPECT_EQ(read.settings.read_only, c.read_only);
+        EXPECT_EQ(read.settings.allowed_clients, c.allowed);
+        EXPECT_EQ(read.log, c.log);
     }
 }
 
@@ -351,24 +455,23 @@ TEST(SettingsText, AnAllowedClientsEntryThatCannotBeReadIsKeptWithItsLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        xphost::ClearLog();
-        const Settings read = ReadSettingsText(c.text, kDefaults);
-        ASSERT_TRUE(read.unreadable_allowed_clients);
-        EXPECT_EQ(read.unreadable_allowed_clients->line, c.line);
-        EXPECT_EQ(read.unreadable_allowed_clients->entry, c.entry);
-        EXPECT_THAT(
-            xphost::LogTexts(),
-            ::testing::Contains("TW: twxpl.ini line " + std::to_string(c.line) + ": " + c.logged +
-                                " is not an IPv4 address or range such as 192.168.1.31 "
-                                "or 192.168.1.0/24\n"));
+        const SettingsReading read = ReadSettingsText(c.text, kDefaults);
+        ASSERT_TRUE(read.settings.unreadable_allowed_clients);
+        EXPECT_EQ(read.settings.unreadable_allowed_clients->line, c.line);
+        EXPECT_EQ(read.settings.unreadable_allowed_clients->entry, c.entry);
+        EXPECT_THAT(read.log, ::testing::Contains(
+                                  "TW: twxpl.ini line " + std::to_string(c.line) + ": " + c.logged +
+                                  " is not an IPv4 address or range such as 192.168.1.31 "
+                                  "or 192.168.1.0/24\n"));
     }
     // A later line that can be read does not make the pilot's meaning known.
     const Settings later =
-        ReadSettingsText("allowed_clients=10.0.0.x\nallowed_clients=10.0.0.7\n", kDefaults);
+        ReadSettingsText("allowed_clients=10.0.0.x\nallowed_clients=10.0.0.7\n", kDefaults)
+            .settings;
     ASSERT_TRUE(later.unreadable_allowed_clients);
     EXPECT_EQ(later.unreadable_allowed_clients->line, 1);
-    EXPECT_FALSE(
-        ReadSettingsText("allowed_clients=10.0.0.7\n", kDefaults).unreadable_allowed_clients);
+    EXPECT_FALSE(ReadSettingsText("allowed_clients=10.0.0.7\n", kDefaults)
+                     .settings.unreadable_allowed_clients);
 }
 
 TEST(SettingsText, AllowedHostsAreNamesInOneFormAndAnythingElseIsLeftOut) {
@@ -393,9 +496,9 @@ TEST(SettingsText, AllowedHostsAreNamesInOneFormAndAnythingElseIsLeftOut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        xphost::ClearLog();
-        EXPECT_EQ(ReadSettingsText(c.text, kDefaults).allowed_hosts, c.names);
-        EXPECT_EQ(xphost::LogTexts(), c.log);
+        const SettingsReading read = ReadSettingsText(c.text, kDefaults);
+        EXPECT_EQ(read.settings.allowed_hosts, c.names);
+        EXPECT_EQ(read.log, c.log);
     }
 }
 
@@ -471,7 +574,8 @@ TEST(SettingsText, SettingOneKeyKeepsEveryOtherByteOfTheFile) {
     };
     for (const RewriteCase& c : cases) {
         EXPECT_EQ(WithSetting(c.before, "autostart", "1"), c.after) << c.what;
-        EXPECT_TRUE(ReadSettingsText(WithSetting(c.before, "autostart", "1"), kDefaults).autostart)
+        EXPECT_TRUE(
+            ReadSettingsText(WithSetting(c.before, "autostart", "1"), kDefaults).settings.autostart)
             << c.what;
     }
 }

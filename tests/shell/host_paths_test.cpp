@@ -18,7 +18,9 @@
 
 namespace {
 
-using ::testing::Contains;
+using ::testing::AllOf;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
 
 constexpr char kNativePaths[] = "XPLM_USE_NATIVE_PATHS";
 
@@ -76,6 +78,29 @@ TEST(HostPaths, NativePathsStayAsTheyAre) {
     xphost::Reset();
 }
 
+// The settings file's path as the pilot finds the file: without "64/..".
+TEST(HostPaths, TheFileInTheFolderAboveIsNamedWithoutDotDot) {
+    const struct {
+        const char* folder;
+        const char* separator;
+        const char* path;
+    } cases[] = {
+        {"/x/Tarnwing/64", "/", "/x/Tarnwing/twxpl.ini"},
+        {"C:/X-Plane 12/Resources/plugins/Tarnwing/64", "/",
+         "C:/X-Plane 12/Resources/plugins/Tarnwing/twxpl.ini"},
+        {"C:\\X-Plane 9\\plugins\\Tarnwing\\64", "\\",
+         "C:\\X-Plane 9\\plugins\\Tarnwing\\twxpl.ini"},
+        {"/64", "/", "/twxpl.ini"},
+        // No folder above in the text: ".." stands for it.
+        {"64", "/", "64/../twxpl.ini"},
+        {"/x/Tarnwing/..", "/", "/x/Tarnwing/../../twxpl.ini"},
+        {"/x/.", "/", "/x/./../twxpl.ini"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileInFolderAbove(c.folder, c.separator, "twxpl.ini"), c.path) << c.folder;
+    }
+}
+
 // X-Plane in a folder named with non-Latin letters, and with accents; the plugin with native paths
 // (X-Plane 10 and later) and without (X-Plane 9, legacy paths).
 class NonAsciiFolder : public ::testing::TestWithParam<bool> {
@@ -105,16 +130,18 @@ TEST_P(NonAsciiFolder, SettingsAreFoundReadAndSaved) {
         xphost::SetPluginPath((tarnwing / "64" / "lin.xpl").make_preferred().u8string());
         UseNativePaths();
 
-        const Settings read = UpdateServerPort(Settings{});
+        const SettingsReading read = UpdateServerPort(Settings{});
         const bool lost = OnWindows() && !native_paths_available() && !c.in_western_code_page;
-        EXPECT_EQ(read.server_port, lost ? "1234" : "8086");
-        EXPECT_EQ(SaveSetting("autostart", "1"), !lost);
+        EXPECT_EQ(read.settings.server_port, lost ? "1234" : "8086");
+        EXPECT_EQ(SaveSetting("autostart", "1"), lost ? Saving::Failed : Saving::Saved);
         std::ifstream file(tarnwing / "twxpl.ini");
         const std::string text((std::istreambuf_iterator<char>(file)),
                                std::istreambuf_iterator<char>());
         EXPECT_EQ(text, lost ? "server_port=8086\n" : "server_port=8086\nautostart=1\n");
         if (!lost) {
-            EXPECT_THAT(xphost::LogTexts(), Contains(::testing::HasSubstr(c.folder)));
+            EXPECT_THAT(read.log.front(),
+                        AllOf(HasSubstr(c.folder),
+                              EndsWith("Tarnwing" + getDirSeparator() + "twxpl.ini\n")));
         }
     }
     std::filesystem::remove_all(root);

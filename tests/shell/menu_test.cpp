@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +19,11 @@ namespace {
 
 using ::testing::AllOf;
 using ::testing::Contains;
+using ::testing::Each;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 using xphost::MenuCheck;
 using xphost::MenuItemState;
@@ -197,15 +200,97 @@ TEST_F(MenuTest, WithStartWithXPlaneOnEnablingStartsTheServerAsTheMenuWould) {
     EXPECT_EQ(Shown(), StoppedMenu(MenuCheck::Checked));
 }
 
-TEST_F(MenuTest, AStartWithXPlaneThatCannotBeSavedChangesNothing) {
+// Said aloud too: the pilot chose it and the check mark stays as it was.
+TEST_F(MenuTest, AStartWithXPlaneThatCannotBeSavedChangesNothingAndSaysWhatToDo) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        void (*prevent)(const std::string& ini);
+        void (*undo)(const std::string& ini);
+        std::string logged;
+        std::string spoken;
+    } cases[] = {
+        {"a file marked read-only",
+         [](const std::string& ini) {
+             fs::permissions(
+                 ini, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                 fs::perm_options::remove);
+         },
+         [](const std::string& ini) {
+             fs::permissions(ini, fs::perms::owner_write, fs::perm_options::add);
+         },
+         "(the file is read-only); the file is as it was: make it writable, or write autostart=1 "
+         "in it yourself\n",
+         "Tarnwing server: Start with X-Plane could not be saved, twxpl.ini is read-only. Make it "
+         "writable, or write autostart=1 in it yourself"},
+        {"nothing can be written beside it",
+         [](const std::string& ini) { fs::create_directory(ini + ".new"); },
+         [](const std::string& ini) { fs::remove(ini + ".new"); }, "; the file is as it was\n",
+         "Tarnwing server: Start with X-Plane could not be saved in twxpl.ini; Log.txt says why"},
+    };
     const std::string before = "server_port=0\n";
-    plugin.WriteSettings(before);
-    std::filesystem::create_directory(Ini() + ".new");
-    plugin.Choose("Start with X-Plane");
-    EXPECT_EQ(FileText(Ini()), before);
-    EXPECT_FALSE(ServerRunning());
-    EXPECT_EQ(Shown(), StoppedMenu(MenuCheck::Unchecked));
-    EXPECT_THAT(xphost::LogText(), HasSubstr("TW: could not save autostart=1 in "));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plugin.WriteSettings(before);
+        c.prevent(Ini());
+        xphost::ClearLog();
+        plugin.Choose("Start with X-Plane");
+        c.undo(Ini());
+        EXPECT_EQ(FileText(Ini()), before);
+        EXPECT_FALSE(ServerRunning());
+        EXPECT_EQ(Shown(), StoppedMenu(MenuCheck::Unchecked));
+        ASSERT_EQ(xphost::LogTexts().size(), 1u);
+        EXPECT_THAT(xphost::LogTexts()[0],
+                    AllOf(StartsWith("TW: could not save autostart=1 in "), EndsWith(c.logged)));
+        ASSERT_FALSE(xphost::Spoken().empty());
+        EXPECT_EQ(xphost::Spoken().back(), c.spoken);
+    }
+}
+
+// More starts within a minute than the log lets lines of a kind through: each start's first
+// request is its own, never folded into "(repeated N times)" with the last start's.
+TEST_F(MenuTest, EachStartLogsTheFirstRequestOfAnAddressOnce) {
+    constexpr int kStarts = 7;
+    for (int start = 0; start < kStarts; ++start) {
+        ASSERT_NE(plugin.Start(), 0);
+        EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);
+        EXPECT_EQ(plugin.Get("/?TESTCONN()").status, 200);
+        plugin.Choose("Stop server");
+    }
+    XPluginDisable();
+    XPluginStop();  // hands over what the log still holds back
+    const std::vector<std::string> log = xphost::LogTexts();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "TW: first request from 127.0.0.1\n"), kStarts);
+    EXPECT_THAT(log, Each(Not(HasSubstr("first request from 127.0.0.1 ("))));
+}
+
+// Nothing of the settings when the plugin is enabled without Start with X-Plane; at each start,
+// once, the lines in the log, and the surprises said after X-Plane's word on the start.
+TEST_F(MenuTest, TheSettingsAreToldOnceAtEachStart) {
+    plugin.WriteSettings("server_port=0\nsignature_secret=mySecret;my iPad\n");
+    XPluginDisable();
+    XPluginEnable();
+    const auto count = [](const std::string& line) {
+        const std::vector<std::string> log = xphost::LogTexts();
+        return std::count(log.begin(), log.end(), line);
+    };
+    EXPECT_EQ(count("TW: ini file path: " + plugin.logged_ini_path() + "\n"), 0);
+    EXPECT_THAT(xphost::Spoken(), IsEmpty());
+    const std::string surprise =
+        "Tarnwing server: the signature_secret in line 2 of twxpl.ini holds a semicolon, taken as "
+        "part of the secret; for a comment, put a blank before it";
+    std::vector<std::string> spoken;
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_NE(plugin.Start(), 0);
+        EXPECT_EQ(count("TW: ini file path: " + plugin.logged_ini_path() + "\n"), start);
+        EXPECT_EQ(count("TW: signature secret read from the settings file\n"), start);
+        spoken.insert(spoken.end(), {"Tarnwing server starting...", surprise});
+        EXPECT_EQ(xphost::Spoken(), spoken);
+        EXPECT_TRUE(SignatureVerifies(plugin.Get("/?TESTCONN()").body, "mySecret;my iPad"))
+            << "the secret as written";
+        plugin.Choose("Stop server");
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "shell/host_paths.h"
 #include "shell/settings_file_fixture.h"
@@ -15,31 +16,34 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 TEST_F(SettingsFileTest, ReadsTheFileAboveThePluginFolder) {
     plugin.WriteSettings("server_port=8080\r\nr22_prop_design_rpm=510");
-    const Settings read = UpdateServerPort(defaults);
-    EXPECT_EQ(read.server_port, "8080");
-    EXPECT_EQ(read.r22_prop_design_rpm, 510.0f);
-    EXPECT_THAT(xphost::LogTexts(),
-                ElementsAre("TW: ini file path: " + IniPath() + "\n", "TW: server port: 8080\n",
-                            "TW: r22_prop_design_rpm: 510\n"));
+    const SettingsReading read = UpdateServerPort(defaults);
+    EXPECT_EQ(read.settings.server_port, "8080");
+    EXPECT_EQ(read.settings.r22_prop_design_rpm, 510.0f);
+    EXPECT_THAT(read.log, ElementsAre("TW: ini file path: " + IniPath() + "\n",
+                                      "TW: server port: 8080\n", "TW: r22_prop_design_rpm: 510\n"));
+    EXPECT_THAT(xphost::LogTexts(), IsEmpty()) << "told by the start that uses them";
 }
 
 TEST_F(SettingsFileTest, WithoutAFileTheSettingsInUseStay) {
     plugin.RemoveSettings();
     Settings current;
     current.server_port = "8080";
-    EXPECT_EQ(UpdateServerPort(current).server_port, "8080");
-    EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: ini file path: " + IniPath() + "\n",
-                                                "TW: ini file could not be opened\n"));
+    const SettingsReading read = UpdateServerPort(current);
+    EXPECT_EQ(read.settings.server_port, "8080");
+    EXPECT_THAT(read.log, ElementsAre("TW: ini file path: " + IniPath() + "\n",
+                                      "TW: ini file could not be opened\n"));
 }
 
 TEST_F(SettingsFileTest, OnlyTheBeginningOfAHugeFileIsRead) {
     plugin.WriteSettings("server_port=8080\n" + std::string(200 * 1024, '#') + "\n");
-    EXPECT_EQ(UpdateServerPort(defaults).server_port, "8080");
-    EXPECT_THAT(xphost::LogTexts(),
+    const SettingsReading read = UpdateServerPort(defaults);
+    EXPECT_EQ(read.settings.server_port, "8080");
+    EXPECT_THAT(read.log,
                 ElementsAre("TW: ini file path: " + IniPath() + "\n",
                             "TW: twxpl.ini is longer than 65536 bytes; the rest is not read\n",
                             "TW: server port: 8080\n"));
@@ -49,7 +53,7 @@ TEST_F(SettingsFileTest, SavingOneSettingKeepsEveryOtherByteOfTheFile) {
     const std::string before =
         "# my settings\r\nserver_port = 8080\r\nautostart=0\r\n\r\n; end\r\n";
     plugin.WriteSettings(before);
-    EXPECT_TRUE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"),
               "# my settings\r\nserver_port = 8080\r\nautostart=1\r\n\r\n; end\r\n");
     EXPECT_THAT(xphost::LogTexts(), ElementsAre("TW: autostart=1 saved in " + IniPath() + "\n"));
@@ -58,7 +62,7 @@ TEST_F(SettingsFileTest, SavingOneSettingKeepsEveryOtherByteOfTheFile) {
 
 TEST_F(SettingsFileTest, SavingWithoutAFileCreatesOneWithJustThatSetting) {
     plugin.RemoveSettings();
-    EXPECT_TRUE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), "autostart=1\n");
 }
 
@@ -67,7 +71,7 @@ TEST_F(SettingsFileTest, AFailedSaveIsLoggedAndLeavesTheFileWhole) {
     plugin.WriteSettings(before);
     // Nothing can be written where the new file goes.
     std::filesystem::create_directory(plugin.plugin_folder() + "/twxpl.ini.new");
-    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Failed);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
     ASSERT_EQ(xphost::LogTexts().size(), 1u);
     EXPECT_THAT(xphost::LogTexts()[0],
@@ -78,7 +82,7 @@ TEST_F(SettingsFileTest, AFailedSaveIsLoggedAndLeavesTheFileWhole) {
 TEST_F(SettingsFileTest, AFileTooLongToReadWholeIsNotRewritten) {
     const std::string before = "autostart=0\n" + std::string(100 * 1024, '#') + "\n";
     plugin.WriteSettings(before);
-    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Failed);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
 }
 
@@ -91,20 +95,21 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsNotRewritten) {
                                      std::filesystem::perms::group_write |
                                      std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
-    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::ReadOnly);
     EXPECT_EQ(FileText(ini), before);
     EXPECT_THAT(xphost::LogTexts(),
                 ElementsAre("TW: could not save autostart=1 in " + IniPath() +
-                            " (the file is read-only); the file is as it was\n"));
+                            " (the file is read-only); the file is as it was: make it writable, "
+                            "or write autostart=1 in it yourself\n"));
     ExpectNoNewFileIn(plugin.plugin_folder());
     std::filesystem::permissions(ini, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
 }
 
-// Notepad's "Unicode": UTF-16 with a byte-order mark.
-std::string Utf16Bytes(const std::u16string& text, bool big_endian) {
+// Notepad's "Unicode" is UTF-16 with a byte-order mark; other programs leave the mark out.
+std::string Utf16Bytes(const std::u16string& text, bool big_endian, bool mark = true) {
     std::string bytes;
-    for (const char16_t unit : u"\uFEFF" + text) {
+    for (const char16_t unit : (mark ? u"\uFEFF" : u"") + text) {
         const char high = static_cast<char>(unit >> 8);
         const char low = static_cast<char>(unit & 0xFF);
         bytes += big_endian ? high : low;
@@ -131,21 +136,81 @@ TEST_F(SettingsFileTest, AUtf16FileIsReadAsItsTextAndRewrittenInUtf16) {
     const std::string ini = plugin.plugin_folder() + "/twxpl.ini";
     for (const auto& c : cases) {
         for (const bool big_endian : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (big_endian ? ", big-endian" : ", little-endian"));
-            plugin.WriteSettings(Utf16Bytes(c.before, big_endian));
-            EXPECT_EQ(UpdateServerPort(defaults).server_port, "8080");
-            EXPECT_TRUE(SaveSetting("autostart", "1"));
-            EXPECT_EQ(FileText(ini), Utf16Bytes(c.after, big_endian));
+            for (const bool mark : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) +
+                             (big_endian ? ", big-endian" : ", little-endian") +
+                             (mark ? "" : ", without a byte-order mark"));
+                plugin.WriteSettings(Utf16Bytes(c.before, big_endian, mark));
+                EXPECT_EQ(UpdateServerPort(defaults).settings.server_port, "8080");
+                EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
+                EXPECT_EQ(FileText(ini), Utf16Bytes(c.after, big_endian, mark));
+            }
         }
     }
+}
+
+// UTF-8 text never holds a zero byte; UTF-16 text without a byte-order mark holds one in every
+// other place, where its mostly ASCII characters have their high bytes. Anything else with zero
+// bytes is no text the plugin reads.
+TEST_F(SettingsFileTest, ZeroBytesAreTakenForUtf16WithoutByteOrderMarkOrNamed) {
+    const std::string utf16 = "TW: twxpl.ini is UTF-16 without a byte-order mark: read as such\n";
+    const std::string not_text =
+        "TW: twxpl.ini holds zero bytes but is not UTF-16 text (UTF-32, perhaps, or no text at "
+        "all): not read; save it as UTF-8, in Notepad with Save As and the encoding UTF-8\n";
+    std::string utf32;
+    for (const char c : std::string("server_port=8080\n")) {
+        utf32 += std::string(1, c) + std::string(3, '\0');
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string port;
+        std::vector<std::string> log;  // after the path
+    } cases[] = {
+        {"little-endian",
+         Utf16Bytes(u"server_port=8080\r\n", false, false),
+         "8080",
+         {utf16, "TW: server port: 8080\n"}},
+        {"big-endian",
+         Utf16Bytes(u"server_port=8080\r\n", true, false),
+         "8080",
+         {"TW: twxpl.ini is UTF-16 big-endian without a byte-order mark: read as such\n",
+          "TW: server port: 8080\n"}},
+        {"a comment in Chinese, some characters with a zero low byte",
+         Utf16Bytes(u"# \u4E00\u4E03\u4E09\u5341\u767E\u5343\u4E07\r\nserver_port=8080\r\n", false,
+                    false),
+         "8080",
+         {utf16, "TW: server port: 8080\n"}},
+        {"a line that is not key=value is still named by its number",
+         Utf16Bytes(u"[general]\r\nserver_port=8080\r\n", false, false),
+         "8080",
+         {utf16, "TW: twxpl.ini line 1 is not key=value, ignored\n", "TW: server port: 8080\n"}},
+        {"UTF-32 without a byte-order mark", utf32, "1234", {not_text}},
+        {"UTF-32 with its byte-order mark, which starts as UTF-16's",
+         std::string("\xFF\xFE\0\0", 4) + utf32,
+         "1234",
+         {not_text}},
+        {"UTF-8 with a zero byte", std::string("server_port=8080\n\0", 18), "1234", {not_text}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plugin.WriteSettings(c.bytes);
+        const SettingsReading read = UpdateServerPort(defaults);
+        EXPECT_EQ(read.settings.server_port, c.port);
+        ASSERT_FALSE(read.log.empty());
+        EXPECT_EQ(std::vector<std::string>(read.log.begin() + 1, read.log.end()), c.log);
+    }
+    plugin.WriteSettings(utf32);
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Failed);
+    EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), utf32) << "not text: not rewritten";
 }
 
 TEST_F(SettingsFileTest, AUtf16FileWithAByteLeftOverIsNotRewritten) {
     const std::string before = Utf16Bytes(u"server_port=8080\r\n", false) + "x";
     plugin.WriteSettings(before);
-    EXPECT_EQ(UpdateServerPort(defaults).server_port, "8080");
+    EXPECT_EQ(UpdateServerPort(defaults).settings.server_port, "8080");
     xphost::ClearLog();
-    EXPECT_FALSE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Failed);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
     EXPECT_THAT(xphost::LogTexts(),
                 ElementsAre("TW: could not save autostart=1 in " + IniPath() +
@@ -160,9 +225,8 @@ TEST_F(SettingsFileTest, ColonPathsBecomeVolumes) {
     EXPECT_EQ(getDirSeparator(), "/");
     EXPECT_EQ(carbonPathToPosixPath("Disk:sim:plugins:server"), "/Volumes/Disk/sim/plugins/server");
     xphost::SetPluginPath("/Volumes/Disk/sim/plugins/server/plugin.xpl");
-    UpdateServerPort(defaults);
-    EXPECT_THAT(xphost::LogTexts(),
-                ElementsAre("TW: ini file path: /Volumes/Disk/sim/plugins/server/../twxpl.ini\n",
+    EXPECT_THAT(UpdateServerPort(defaults).log,
+                ElementsAre("TW: ini file path: /Volumes/Disk/sim/plugins/twxpl.ini\n",
                             "TW: ini file could not be opened\n"));
 }
 
@@ -171,9 +235,8 @@ TEST_F(SettingsFileTest, SlashPathsStayAsTheyAre) {
     EXPECT_EQ(getDirSeparator(), "/");
     EXPECT_EQ(carbonPathToPosixPath("/sim/plugins/server"), "/sim/plugins/server");
     xphost::SetPluginPath("/sim/plugins/server/plugin.xpl");
-    UpdateServerPort(defaults);
-    EXPECT_THAT(xphost::LogTexts(),
-                ElementsAre("TW: ini file path: /sim/plugins/server/../twxpl.ini\n",
+    EXPECT_THAT(UpdateServerPort(defaults).log,
+                ElementsAre("TW: ini file path: /sim/plugins/twxpl.ini\n",
                             "TW: ini file could not be opened\n"));
 }
 

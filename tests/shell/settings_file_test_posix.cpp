@@ -1,5 +1,5 @@
-// The rewrite of the settings file and what POSIX systems keep of a file: its permissions, its
-// owner, and the symbolic link in its place.
+// What POSIX systems may have at the settings file's name, and the rewrite of the file with what
+// they keep of it: its permissions, its owner, and the symbolic link in its place.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,11 +7,38 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "shell/settings_file.h"
 #include "shell/settings_file_fixture.h"
 
 namespace {
+
+// Opening a named pipe without a writer would wait for ever, on the simulator's main thread.
+TEST_F(SettingsFileTest, WhatIsNoRegularFileIsNamedAndNotRead) {
+    const std::string ini = plugin.plugin_folder() + "/twxpl.ini";
+    const struct {
+        const char* kind;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a named pipe (FIFO)",
+         [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    };
+    Settings current;
+    current.server_port = "8080";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::filesystem::remove_all(ini);
+        c.make(ini);
+        const SettingsReading read = UpdateServerPort(current);
+        EXPECT_EQ(read.settings.server_port, "8080");
+        EXPECT_EQ(read.log, (std::vector<std::string>{"TW: ini file path: " + IniPath() + "\n",
+                                                      std::string("TW: twxpl.ini is ") + c.kind +
+                                                          ", not a regular file: not read\n"}));
+    }
+    std::filesystem::remove_all(ini);
+}
 
 TEST_F(SettingsFileTest, TheRewriteKeepsTheFilesPermissions) {
     using std::filesystem::perms;
@@ -24,7 +51,7 @@ TEST_F(SettingsFileTest, TheRewriteKeepsTheFilesPermissions) {
         SCOPED_TRACE(static_cast<int>(mode));
         plugin.WriteSettings("server_port=8080\n");
         std::filesystem::permissions(ini, mode);
-        EXPECT_TRUE(SaveSetting("autostart", "1"));
+        EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
         EXPECT_EQ(std::filesystem::status(ini).permissions(), mode);
     }
 }
@@ -38,7 +65,7 @@ TEST_F(SettingsFileTest, TheRewriteKeepsTheFilesOwner) {
     const uid_t nobody = 65534;
     const gid_t nogroup = 65534;
     ASSERT_EQ(chown(ini.c_str(), nobody, nogroup), 0);
-    EXPECT_TRUE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
     struct stat status;
     ASSERT_EQ(stat(ini.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, nobody);
@@ -74,7 +101,7 @@ TEST_F(SettingsFileTest, TheRewriteGoesThroughASymbolicLinkToTheRealFile) {
         if (!c.second.empty()) {
             fs::create_symlink(c.second, kept / c.link.filename());
         }
-        EXPECT_TRUE(SaveSetting("autostart", "1"));
+        EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
         EXPECT_TRUE(fs::is_symlink(ini));
         EXPECT_EQ(fs::read_symlink(ini), c.link);
         EXPECT_EQ(FileText(c.real),

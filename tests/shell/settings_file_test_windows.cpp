@@ -17,7 +17,7 @@ TEST_F(SettingsFileTest, TheRewriteKeepsTheFilesAttributes) {
     const std::filesystem::path ini = std::filesystem::path(plugin.plugin_folder()) / "twxpl.ini";
     ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_HIDDEN));
     ASSERT_EQ(GetFileAttributesW(ini.c_str()) & FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_TRUE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
     EXPECT_EQ(FileText(ini), "server_port=8080\nautostart=1\n");
     EXPECT_EQ(GetFileAttributesW(ini.c_str()) & FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN);
     ExpectNoNewFileIn(plugin.plugin_folder());
@@ -31,7 +31,7 @@ TEST_F(SettingsFileTest, ANewFileLeftHiddenByACrashDoesNotBlockTheNextSave) {
     const std::filesystem::path left = folder / "twxpl.ini.new";
     std::ofstream(left, std::ios::binary) << "server_port=8080\nautos";
     ASSERT_TRUE(SetFileAttributesW(left.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-    EXPECT_TRUE(SaveSetting("autostart", "1"));
+    EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Saved);
     EXPECT_EQ(FileText(folder / "twxpl.ini"), "server_port=8080\nautostart=1\n");
     ExpectNoNewFileIn(folder);
 }

@@ -116,13 +116,16 @@ TEST_F(LogQueueTest, AFrozenMainThreadBoundsTheQueue) {
     EXPECT_EQ(lines.back(), "TW: 25 log lines dropped\n");
 }
 
-TEST_F(LogQueueTest, ForgettingTheKindsLetsTheirLinesPassAgain) {
+TEST_F(LogQueueTest, ForgettingTheKindsSummarizesWhatWasHeldBackAndLetsTheirLinesPassAgain) {
     for (int i = 0; i < LogQueue::kLinesPerWindow + 1; ++i) {
-        queue.Add(kUnknown, "a", start);
+        queue.Add(kUnknown, "TW: unknown method: A\n", start);
     }
-    queue.ForgetKinds();
-    queue.Add(kUnknown, "b", start);
-    EXPECT_EQ(queue.Take(kAll, start).back(), "b");
+    queue.ForgetKinds(start);
+    queue.Add(kUnknown, "TW: unknown method: B\n", start);
+    const std::vector<std::string> lines = queue.Take(kAll, start);
+    ASSERT_EQ(lines.size(), LogQueue::kLinesPerWindow + 2u);
+    EXPECT_EQ(lines[LogQueue::kLinesPerWindow], "TW: unknown method: A (repeated once)\n");
+    EXPECT_EQ(lines.back(), "TW: unknown method: B\n");
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ using ::testing::ElementsAre;
 class LogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FlushLog();
         ForgetLogKinds();
+        FlushLog();
         xphost::ClearLog();
     }
 };

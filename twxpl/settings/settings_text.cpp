@@ -1,6 +1,7 @@
 #include "settings/settings_text.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -8,7 +9,8 @@
 #include "settings/client_ranges.h"
 #include "settings/host_names.h"
 #include "settings/server_port.h"
-#include "support/log.h"
+#include "support/classic_format.h"
+#include "support/printf_format.h"
 #include "support/text.h"
 
 namespace {
@@ -48,91 +50,202 @@ const char* OnOff(bool on) {
     return on ? "on" : "off";
 }
 
+// A value as a line of the file gives it.
+struct LineValue {
+    std::string text;  // inside the quotes, if any
+    bool quoted;       // in double quotes: the pilot wrote exactly what is inside them
+};
+
+// A text of the pilot's in the texts for the pilot: in quotes, a long one cut.
+std::string Quoted(const std::string& text) {
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown) {
+        return "\"" + text + "\"";
+    }
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;  // not inside a UTF-8 character
+    }
+    return "\"" + text.substr(0, cut) + "...\"";
+}
+
+// The reading under way. Its lines are kept for the caller, which logs them when it uses the
+// settings. The surprise of a key is the one its last line leaves: a later line that can be used
+// takes it back.
+class Reader {
+  public:
+    explicit Reader(const Settings& current) { result_.settings = current; }
+
+    Settings& settings() { return result_.settings; }
+
+    void Note(const char* format, ...) TWXPL_PRINTF_FORMAT(2, 3) {
+        std::string line;
+        va_list args;
+        va_start(args, format);
+        const bool formatted = AppendClassicFormat(line, format, args);
+        va_end(args);
+        if (formatted) {
+            result_.log.push_back(std::move(line));
+        }
+    }
+
+    std::optional<std::string> port_surprise;
+    std::optional<std::string> secret_surprise;
+
+    SettingsReading Result() && {
+        for (std::optional<std::string>* surprise : {&port_surprise, &secret_surprise}) {
+            if (*surprise) {
+                result_.spoken.push_back(std::move(**surprise));
+            }
+        }
+        return std::move(result_);
+    }
+
+  private:
+    SettingsReading result_;
+};
+
 // Each key's reading: takes a usable value into the settings and logs it, or logs with the line
 // number why the value cannot be used and leaves the setting as it was.
-using Reading = void (*)(const std::string& value, int number, Settings& settings);
+using KeyReading = void (*)(const LineValue& value, int number, Reader& reader);
 
-void ReadPort(const std::string& value, int number, Settings& settings) {
+void ReadPort(const LineValue& line_value, int number, Reader& reader) {
+    const std::string& value = line_value.text;
     const std::string default_port = Settings{}.server_port;
+    reader.port_surprise.reset();
     if (value.empty()) {
-        Log("TW: twxpl.ini line %d: server_port is empty, using %s\n", number,
-            default_port.c_str());
-        settings.server_port = default_port;
+        reader.Note("TW: twxpl.ini line %d: server_port is empty, using %s\n", number,
+                    default_port.c_str());
+        reader.settings().server_port = default_port;
         return;
     }
     const std::optional<std::vector<ListeningEntry>> entries = ParseServerPort(value);
     if (!entries) {
-        Log("TW: twxpl.ini line %d: server_port \"%s\" is not a port: write a number from 1 to "
+        reader.Note(
+            "TW: twxpl.ini line %d: server_port \"%s\" is not a port: write a number from 1 to "
             "65535, such as %s (or +%s, 127.0.0.1:%s, [::]:%s); using %s\n",
             number, value.c_str(), default_port.c_str(), default_port.c_str(), default_port.c_str(),
             default_port.c_str(), default_port.c_str());
-        settings.server_port = default_port;
+        reader.settings().server_port = default_port;
+        reader.port_surprise = "Tarnwing server: in line " + std::to_string(number) +
+                               " of twxpl.ini, server_port " + Quoted(value) +
+                               " is not a port; using port " + default_port;
         return;
     }
-    Log("TW: server port: %s\n", value.c_str());
-    settings.server_port = ServerPortText(*entries);
+    reader.Note("TW: server port: %s\n", value.c_str());
+    reader.settings().server_port = ServerPortText(*entries);
     for (const ListeningEntry& entry : *entries) {
         if (entry.port == 0) {
-            Log("TW: server_port %s: the system picks a free port, another one at every start, so "
-                "apps cannot know it; Log.txt names it (\"Listening on port\")\n",
+            reader.Note(
+                "TW: server_port %s: the system picks a free port, another one at every start, "
+                "so apps cannot know it; Log.txt names it (\"Listening on port\")\n",
                 entry.text.c_str());
         }
     }
 }
 
-void ReadRpm(const std::string& value, int number, Settings& settings) {
-    Log("TW: r22_prop_design_rpm: %s\n", value.c_str());
+void ReadRpm(const LineValue& value, int number, Reader& reader) {
+    reader.Note("TW: r22_prop_design_rpm: %s\n", value.text.c_str());
     try {
-        const float rpm = str2float(value);
+        const float rpm = str2float(value.text);
         if (rpm > 0) {
-            settings.r22_prop_design_rpm = rpm;
+            reader.settings().r22_prop_design_rpm = rpm;
             return;
         }
     } catch (const ConversionError&) {
     }
-    Log("TW: twxpl.ini line %d: r22_prop_design_rpm is not a positive number, keeping %.1f\n",
-        number, double{settings.r22_prop_design_rpm});
+    reader.Note(
+        "TW: twxpl.ini line %d: r22_prop_design_rpm is not a positive number, keeping %.1f\n",
+        number, double{reader.settings().r22_prop_design_rpm});
 }
 
-void ReadSecret(const std::string& value, int number, Settings& settings) {
-    if (value.empty()) {
-        Log("TW: twxpl.ini line %d: signature_secret is empty, keeping the previous secret\n",
+// A secret written without quotes that holds a quote, or a ";" or "#" (a comment written without
+// the blank before it, perhaps), is taken as written, as the apps may hold just that secret; but
+// an app given the secret the pilot meant rejects every reply, so the pilot is told. The secret
+// itself is never named.
+void NoteSecretMarks(const std::string& secret, int number, Reader& reader) {
+    const std::string::size_type at = secret.find_first_of("'\";#");
+    if (at == std::string::npos) {
+        return;
+    }
+    const char mark = secret[at];
+    const std::string where =
+        "Tarnwing server: the signature_secret in line " + std::to_string(number) + " of twxpl.ini";
+    if (mark == '\'' || mark == '"') {
+        reader.Note(
+            "TW: twxpl.ini line %d: signature_secret holds a quote (%c), taken as part of "
+            "the secret; write the secret without quotes (signature_secret=cupOfTea), "
+            "or, to keep the quote, the whole secret in double quotes\n",
+            number, mark);
+        reader.secret_surprise =
+            where + " holds a quote, taken as part of the secret; write it without quotes";
+        return;
+    }
+    reader.Note(
+        "TW: twxpl.ini line %d: signature_secret holds '%c' with no blank before it, "
+        "taken as part of the secret; for a comment, put a blank before the '%c' "
+        "(signature_secret=cupOfTea %cmy iPad); to keep the '%c' in the secret, write the "
+        "whole secret in double quotes\n",
+        number, mark, mark, mark, mark);
+    reader.secret_surprise = where + (mark == ';' ? " holds a semicolon" : " holds a hash sign") +
+                             ", taken as part of the secret; for a comment, put a blank before it";
+}
+
+void ReadSecret(const LineValue& value, int number, Reader& reader) {
+    if (value.text.empty()) {
+        reader.Note(
+            "TW: twxpl.ini line %d: signature_secret is empty, keeping the previous secret\n",
             number);
         return;
     }
-    settings.signature_secret = value;
-    Log("TW: signature secret read from the settings file\n");
+    reader.settings().signature_secret = value.text;
+    reader.secret_surprise.reset();
+    reader.Note("TW: signature secret read from the settings file\n");
+    if (!value.quoted) {
+        NoteSecretMarks(value.text, number, reader);
+    }
 }
 
-void ReadSwitch(const char* key, bool& setting, const std::string& value, int number) {
-    const std::optional<bool> on = Switch(value);
+void ReadSwitch(const char* key, bool& setting, const LineValue& value, int number,
+                Reader& reader) {
+    const std::optional<bool> on = Switch(value.text);
     if (!on) {
-        Log("TW: twxpl.ini line %d: %s is \"%s\", not 1 or 0; keeping %s\n", number, key,
-            value.c_str(), OnOff(setting));
+        reader.Note("TW: twxpl.ini line %d: %s is \"%s\", not 1 or 0; keeping %s\n", number, key,
+                    value.text.c_str(), OnOff(setting));
         return;
     }
     setting = *on;
-    Log("TW: %s: %s\n", key, OnOff(setting));
+    reader.Note("TW: %s: %s\n", key, OnOff(setting));
 }
 
-void ReadAutostart(const std::string& value, int number, Settings& settings) {
-    ReadSwitch("autostart", settings.autostart, value, number);
+void ReadAutostart(const LineValue& value, int number, Reader& reader) {
+    ReadSwitch("autostart", reader.settings().autostart, value, number, reader);
 }
 
-void ReadReadOnly(const std::string& value, int number, Settings& settings) {
-    ReadSwitch("read_only", settings.read_only, value, number);
+void ReadReadOnly(const LineValue& value, int number, Reader& reader) {
+    ReadSwitch("read_only", reader.settings().read_only, value, number, reader);
 }
 
-void ReadAllowedClients(const std::string& value, int number, Settings& settings) {
-    if (value.empty()) {
+std::string Joined(const std::vector<std::string>& entries) {
+    std::string joined;
+    for (const std::string& entry : entries) {
+        joined += (joined.empty() ? "" : ", ") + entry;
+    }
+    return joined;
+}
+
+void ReadAllowedClients(const LineValue& value, int number, Reader& reader) {
+    Settings& settings = reader.settings();
+    if (value.text.empty()) {
         settings.allowed_clients.clear();
-        Log("TW: allowed clients: any\n");
+        reader.Note("TW: allowed clients: any\n");
         return;
     }
     std::string unreadable;
-    std::optional<std::vector<std::string>> ranges = ParseClientRanges(value, unreadable);
+    std::optional<std::vector<std::string>> ranges = ParseClientRanges(value.text, unreadable);
     if (!ranges) {
-        Log("TW: twxpl.ini line %d: %s is not an IPv4 address or range such as 192.168.1.31 or "
+        reader.Note(
+            "TW: twxpl.ini line %d: %s is not an IPv4 address or range such as 192.168.1.31 or "
             "192.168.1.0/24\n",
             number, UnreadableEntryText("allowed_clients", unreadable).c_str());
         if (!settings.unreadable_allowed_clients) {
@@ -143,33 +256,32 @@ void ReadAllowedClients(const std::string& value, int number, Settings& settings
     for (std::string& range : *ranges) {
         std::string network = ClientNetwork(range);
         if (network != range) {
-            Log("TW: twxpl.ini line %d: allowed_clients %s taken as %s, the whole network\n",
+            reader.Note(
+                "TW: twxpl.ini line %d: allowed_clients %s taken as %s, the whole network\n",
                 number, range.c_str(), network.c_str());
             range = std::move(network);
         }
     }
     settings.allowed_clients = std::move(*ranges);
-    Log("TW: allowed clients: %s\n", value.c_str());
+    reader.Note("TW: allowed clients: %s\n", Joined(settings.allowed_clients).c_str());
 }
 
 // An entry that is not a host name only leaves that name out: no one gets in by it.
-void ReadAllowedHosts(const std::string& value, int number, Settings& settings) {
-    AllowedHosts hosts = ParseAllowedHosts(value);
+void ReadAllowedHosts(const LineValue& value, int number, Reader& reader) {
+    AllowedHosts hosts = ParseAllowedHosts(value.text);
     for (const std::string& entry : hosts.unreadable) {
-        Log("TW: twxpl.ini line %d: %s is not a host name such as pilot-pc.fritz.box, left out\n",
+        reader.Note(
+            "TW: twxpl.ini line %d: %s is not a host name such as pilot-pc.fritz.box, left out\n",
             number, UnreadableEntryText("allowed_hosts", entry).c_str());
     }
-    std::string names;
-    for (const std::string& name : hosts.names) {
-        names += (names.empty() ? "" : ", ") + name;
-    }
-    Log("TW: allowed host names: %s\n", names.empty() ? "none" : names.c_str());
-    settings.allowed_hosts = std::move(hosts.names);
+    const std::string names = Joined(hosts.names);
+    reader.Note("TW: allowed host names: %s\n", names.empty() ? "none" : names.c_str());
+    reader.settings().allowed_hosts = std::move(hosts.names);
 }
 
 struct Key {
     const char* name;
-    Reading read;
+    KeyReading read;
 };
 
 constexpr Key kKeys[] = {
@@ -192,6 +304,7 @@ struct ValueSpan {
                                // where the value would stand: right after the "="
     std::string_view value;    // the setting's text: inside the quotes, if any
     char comment = '\0';       // ';' or '#' when a comment follows
+    bool quoted = false;       // `value` is inside double quotes
 };
 
 // A comment is blanks, then ";" or "#", then anything; a value in matching double quotes is the
@@ -207,7 +320,7 @@ ValueSpan FindValue(std::string_view rest) {
             (after.empty() || (IsBlank(after.front()) &&
                                (after_trimmed.front() == ';' || after_trimmed.front() == '#')))) {
             return {trimmed.substr(0, close + 1), trimmed.substr(1, close - 1),
-                    after.empty() ? '\0' : after_trimmed.front()};
+                    after.empty() ? '\0' : after_trimmed.front(), true};
         }
     }
     std::string_view::size_type end = rest.size();
@@ -220,34 +333,35 @@ ValueSpan FindValue(std::string_view rest) {
         }
     }
     const std::string_view value = TrimBlanks(rest.substr(0, end));
-    return {value.empty() ? rest.substr(0, 0) : value, value, comment};
+    return {value.empty() ? rest.substr(0, 0) : value, value, comment, false};
 }
 
 // The value after a key's "=", its comment noted in the log.
-std::string Value(std::string_view rest, int number) {
+LineValue Value(std::string_view rest, int number, Reader& reader) {
     const ValueSpan span = FindValue(rest);
     if (span.comment != '\0') {
-        Log("TW: twxpl.ini line %d: text after '%c' taken as a comment\n", number, span.comment);
+        reader.Note("TW: twxpl.ini line %d: text after '%c' taken as a comment\n", number,
+                    span.comment);
     }
-    return std::string(span.value);
+    return {std::string(span.value), span.quoted};
 }
 
 // One line of the file, its number counted from 1. Only the first "=" separates the key from
 // the value: a secret may hold "=".
-void ApplyLine(std::string_view line, int number, Settings& settings) {
+void ApplyLine(std::string_view line, int number, Reader& reader) {
     const std::string_view::size_type equals = line.find('=');
     if (equals == std::string_view::npos) {
-        Log("TW: twxpl.ini line %d is not key=value, ignored\n", number);
+        reader.Note("TW: twxpl.ini line %d is not key=value, ignored\n", number);
         return;
     }
     const std::string key(TrimBlanks(line.substr(0, equals)));
     for (const Key& known : kKeys) {
         if (key == known.name) {
-            known.read(Value(line.substr(equals + 1), number), number, settings);
+            known.read(Value(line.substr(equals + 1), number, reader), number, reader);
             return;
         }
     }
-    Log("TW: twxpl.ini line %d: unknown key \"%s\", ignored\n", number, key.c_str());
+    reader.Note("TW: twxpl.ini line %d: unknown key \"%s\", ignored\n", number, key.c_str());
 }
 
 // Calls visit(line, number) for each line of the text, without its line end and the blanks at its
@@ -280,14 +394,14 @@ std::string_view LineEnd(std::string_view text) {
 
 }  // namespace
 
-Settings ReadSettingsText(const std::string& text, const Settings& current) {
-    Settings settings = current;
+SettingsReading ReadSettingsText(const std::string& text, const Settings& current) {
+    Reader reader(current);
     ForEachLine(text, [&](std::string_view line, int number) {
         if (!line.empty() && !IsComment(line)) {
-            ApplyLine(line, number, settings);
+            ApplyLine(line, number, reader);
         }
     });
-    return settings;
+    return std::move(reader).Result();
 }
 
 std::string WithSetting(const std::string& text, const std::string& key, const std::string& value) {
@@ -313,16 +427,8 @@ std::string WithSetting(const std::string& text, const std::string& key, const s
 }
 
 std::string UnreadableEntryText(const char* key, const std::string& entry) {
-    constexpr std::size_t kShown = 40;
     if (entry.empty()) {
         return std::string("an empty ") + key + " entry";
     }
-    if (entry.size() <= kShown) {
-        return std::string(key) + " entry \"" + entry + "\"";
-    }
-    std::size_t cut = kShown;
-    while (cut > 0 && (static_cast<unsigned char>(entry[cut]) & 0xC0) == 0x80) {
-        --cut;  // not inside a UTF-8 character
-    }
-    return std::string(key) + " entry \"" + entry.substr(0, cut) + "...\"";
+    return std::string(key) + " entry " + Quoted(entry);
 }

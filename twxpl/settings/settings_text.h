@@ -6,13 +6,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "settings/settings.h"
 
+// What a reading of the settings gave, and what the pilot is to be told of it.
+struct SettingsReading {
+    Settings settings;
+    std::vector<std::string> log;  // whole lines, "TW: " to "\n", in the order of the file
+    // The surprises an app will feel, to be said aloud: a port or a secret other than the pilot
+    // probably meant, as the last line of its key leaves it.
+    std::vector<std::string> spoken;
+};
+
 // Any thread. The settings the text gives, starting from `current`: a key the text lacks keeps
-// its value there. Logs each setting it takes (never the secret's value), and, with its line
-// number, each line it cannot use, whose key then keeps its value.
-Settings ReadSettingsText(const std::string& text, const Settings& current);
+// its value there. The log names each setting it takes (never the secret's value), and, with its
+// line number, each line it cannot use, whose key then keeps its value, and each value taken
+// that the pilot may not have meant.
+SettingsReading ReadSettingsText(const std::string& text, const Settings& current);
 
 // Any thread. The text with `key` set to `value`: the value of the last line that sets the key
 // (the one that counts) is replaced, quotes included, and every other byte stays as it was, a

@@ -21,6 +21,7 @@ FileBytes ReadFileBytes(const std::string& path, std::size_t max_bytes);
 enum class Replacement {
     Done,
     Unchanged,    // the file is as it was
+    ReadOnly,     // the file is marked read-only, and is as it was
     NewFileLeft,  // the old file has left its name and the new one could not take it: the new
                   // content is in the file "<path>.new", which is kept
 };
@@ -31,7 +32,7 @@ enum class Replacement {
 // a named pipe) is removed first, never written through. A symbolic link in the file's place
 // stays, and the file it names gets the content. The file keeps its permissions and owner (on
 // POSIX systems; the owner where the process may set it), or its attributes and security
-// (Windows). A read-only file, and one that is not a regular file, are refused. Without a file,
-// one is made. When not Done, `failure` says why in a few words.
+// (Windows). A file marked read-only (ReadOnly), and one that is not a regular file, are refused.
+// Without a file, one is made. When not Done, `failure` says why in a few words.
 Replacement ReplaceFileBytes(const std::string& path, const std::string& bytes,
                              std::string& failure);

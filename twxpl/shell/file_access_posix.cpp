@@ -205,7 +205,7 @@ Replacement ReplaceFileBytes(const std::string& path, const std::string& bytes,
     }
     if (exists && ReadOnly(target, old)) {
         failure = "the file is read-only";
-        return Replacement::Unchanged;
+        return Replacement::ReadOnly;
     }
     const std::string written = target + ".new";
     if (!WriteNewFile(written, bytes, exists ? &old : nullptr, failure)) {

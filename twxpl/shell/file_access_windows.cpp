@@ -178,7 +178,7 @@ Replacement ReplaceFileBytes(const std::string& path, const std::string& bytes,
     }
     if ((old_attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         failure = "the file is read-only";
-        return Replacement::Unchanged;
+        return Replacement::ReadOnly;
     }
     const std::wstring written = target + L".new";
     const std::string written_name = exists ? ShownPath(written) : path + ".new";

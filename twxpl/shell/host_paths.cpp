@@ -52,3 +52,15 @@ std::string carbonPathToPosixPath(const std::string& path) {
     }
     return NativePaths() ? path : LegacyPathToUtf8(path);
 }
+
+std::string FileInFolderAbove(const std::string& folder, const std::string& separator,
+                              const std::string& name) {
+    const std::string::size_type last = folder.rfind(separator);
+    if (last != std::string::npos) {
+        const std::string part = folder.substr(last + separator.size());
+        if (!part.empty() && part != "." && part != "..") {
+            return folder.substr(0, last) + separator + name;
+        }
+    }
+    return folder + separator + ".." + separator + name;
+}

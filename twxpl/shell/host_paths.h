@@ -17,3 +17,10 @@ std::string getDirSeparator();
 // MacRoman) becomes the POSIX path it names ("/Volumes/Disk/sim/plugins", UTF-8); a legacy
 // Windows path is converted from the code page; a native path stays as it is.
 std::string carbonPathToPosixPath(const std::string& path);
+
+// Any thread. The path of the file `name` in the folder that holds `folder`, by the path's text,
+// so that a pilot can find it: "/x/Tarnwing/64" and "twxpl.ini" give "/x/Tarnwing/twxpl.ini".
+// Where the text names no folder above (no `separator` in it, or a last part "", "." or ".."),
+// ".." stands for it: "64/../twxpl.ini".
+std::string FileInFolderAbove(const std::string& folder, const std::string& separator,
+                              const std::string& name);

@@ -48,10 +48,18 @@ void ShowState() {
 }
 
 // Each start reads the file from the built-in settings: a key the file no longer has is back
-// to its default.
-void ReadSettings() {
-    current_settings = UpdateServerPort(Settings{});
+// to its default. What the reading tells the pilot is for the start that uses it.
+SettingsReading ReadSettings() {
+    SettingsReading reading = UpdateServerPort(Settings{});
+    current_settings = reading.settings;
     start_refused.reset();
+    return reading;
+}
+
+void Speak(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+        XPLMSpeakString(text.c_str());
+    }
 }
 
 // The sockets the running server listens on, with the ports it got (the setting may say 0).
@@ -88,16 +96,28 @@ void ShowStart() {
     ShowState();
 }
 
-// The start may follow a stop still under way, at a later frame.
-void StartWithCurrentSettings() {
+// The start may follow a stop still under way, at a later frame. The settings' lines are logged
+// before it; their surprises are said after what X-Plane says of the start, so that the last
+// words on the screen are the ones the pilot must act on.
+void StartWith(const SettingsReading& reading) {
+    // The log lets only a few lines of a kind through in a minute: lines said once a start (the
+    // first request of each address, each refusal) are not repeats of the last start's.
+    ForgetLogKinds();
+    for (const std::string& line : reading.log) {
+        Log("%s", line.c_str());
+    }
     address_lines.clear();
     refused_text.clear();
     start_refused = RefusedStart(current_settings);
     if (start_refused) {
         Log("%s", start_refused->log.c_str());
         XPLMSpeakString(start_refused->spoken.c_str());
+        Speak(reading.spoken);
     } else {
-        StartServer(current_settings, ShowStart);
+        StartServer(current_settings, [spoken = reading.spoken] {
+            ShowStart();
+            Speak(spoken);
+        });
     }
     ShowState();
 }
@@ -114,10 +134,12 @@ void ForgetSettings() {
     current_settings = Settings{};
 }
 
+// Without Start with X-Plane, the reading here is only for the check mark: the settings are
+// told when the server starts.
 void EnableServerControl() {
-    ReadSettings();
+    const SettingsReading reading = ReadSettings();
     if (current_settings.autostart) {
-        StartWithCurrentSettings();
+        StartWith(reading);
     } else {
         ShowState();
     }
@@ -136,8 +158,7 @@ void StartServerFromMenu() {
     if (ServerRunning()) {
         return;
     }
-    ReadSettings();
-    StartWithCurrentSettings();
+    StartWith(ReadSettings());
 }
 
 void StopServerFromMenu() {
@@ -146,8 +167,21 @@ void StopServerFromMenu() {
 
 void ToggleAutostart() {
     const bool autostart = !current_settings.autostart;
-    if (!SaveSetting("autostart", autostart ? "1" : "0")) {
-        return;
+    const std::string setting = autostart ? "autostart=1" : "autostart=0";
+    switch (SaveSetting("autostart", autostart ? "1" : "0")) {
+        case Saving::Saved:
+            break;
+        case Saving::ReadOnly:
+            XPLMSpeakString(("Tarnwing server: Start with X-Plane could not be saved, twxpl.ini "
+                             "is read-only. Make it writable, or write " +
+                             setting + " in it yourself")
+                                .c_str());
+            return;
+        case Saving::Failed:
+            XPLMSpeakString(
+                "Tarnwing server: Start with X-Plane could not be saved in twxpl.ini; Log.txt says "
+                "why");
+            return;
     }
     current_settings.autostart = autostart;
     if (autostart && !ServerRunning()) {

@@ -1,13 +1,14 @@
 // The server as the pilot switches it, from the menu and the entry points, and the menu that
-// shows its state. Each start reads the settings file first, from the built-in settings. Main
-// thread only.
+// shows its state. Each start reads the settings file first, from the built-in settings, and
+// tells the pilot what it read: the log's lines once a start, and aloud the surprises an app will
+// feel. Main thread only.
 #pragma once
 
 // XPluginStart: back to the built-in settings, as a freshly loaded plugin has them.
 void ForgetSettings();
 
 // XPluginEnable: reads the settings file for "Start with X-Plane", and starts the server when it
-// is on, exactly as "Start server" does.
+// is on, exactly as "Start server" does; else the reading, only for the check mark, is not told.
 void EnableServerControl();
 
 // XPluginDisable: stops the server.
@@ -19,7 +20,7 @@ void FinishServerControl();
 
 // The menu's three actions. Starting reads the settings file first; nothing happens, not even
 // the reading, when the server already runs. Turning "Start with X-Plane" on also starts the
-// server.
+// server; a choice that cannot be saved is said aloud with what to do.
 void StartServerFromMenu();
 void StopServerFromMenu();
 void ToggleAutostart();

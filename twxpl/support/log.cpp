@@ -77,5 +77,5 @@ void FlushLogAtStop() {
 
 void ForgetLogKinds() {
     std::lock_guard<std::mutex> lock(queue_mutex);
-    queue.ForgetKinds();
+    queue.ForgetKinds(LogQueue::Clock::now());
 }

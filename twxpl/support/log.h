@@ -21,7 +21,8 @@ void FlushLog(std::size_t max_lines = std::numeric_limits<std::size_t>::max());
 // the summaries of the lines held back whose minute is not over yet.
 void FlushLogAtStop();
 
-// Main thread: every kind of line starts afresh, as in a plugin just loaded.
+// Main thread: every kind of line starts afresh, as in a plugin just loaded; the lines held back
+// so far are summarized first.
 void ForgetLogKinds();
 
 constexpr std::size_t kLogLineMax = 4095;

@@ -23,8 +23,8 @@ std::string Summary(const std::vector<std::pair<std::string, std::size_t>>& name
                     std::size_t others, std::size_t held_back) {
     if (named.size() == 1 && others == 0) {
         const bool line_end = !named.front().first.empty() && named.front().first.back() == '\n';
-        return WithoutLineEnd(named.front().first) + " (repeated " + std::to_string(held_back) +
-               " times)" + (line_end ? "\n" : "");
+        return WithoutLineEnd(named.front().first) + " (repeated " + Times(held_back) + ")" +
+               (line_end ? "\n" : "");
     }
     std::string summary = "TW: " + std::to_string(held_back) + " similar lines held back: ";
     for (std::size_t i = 0; i < named.size(); ++i) {
@@ -109,6 +109,7 @@ void LogQueue::SummarizeAll(Clock::time_point now) {
     }
 }
 
-void LogQueue::ForgetKinds() {
+void LogQueue::ForgetKinds(Clock::time_point now) {
+    SummarizeAll(now);
     windows_.clear();
 }

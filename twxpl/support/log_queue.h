@@ -34,8 +34,9 @@ class LogQueue {
     // closes.
     void SummarizeAll(Clock::time_point now);
 
-    // Every kind starts afresh; queued lines stay.
-    void ForgetKinds();
+    // Every kind starts afresh; queued lines stay, and the summaries of the lines held back are
+    // queued first (see SummarizeAll).
+    void ForgetKinds(Clock::time_point now);
 
     // How many different held-back lines a summary names with their counts; it counts the rest.
     static constexpr std::size_t kNamedPerSummary = 3;
