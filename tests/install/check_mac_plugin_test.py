@@ -209,8 +209,6 @@ FAULTS = [
      "arm64: code signature: page"),
     ("a flipped byte in the arm64 constant texts", flip_in_section("arm64", "__TEXT", "__cstring"),
      "does not match its hash"),
-    ("a flipped byte just before the arm64 signature", flip_last_signed_byte,
-     "does not match its hash"),
     ("a flipped byte in a recorded page hash", flip_in_page_hash, "page 0 "),
     ("no arm64 signature", retype_load_command("arm64", macho.LC_CODE_SIGNATURE),
      "arm64: not signed"),
@@ -314,6 +312,16 @@ class CheckMacPlugin(unittest.TestCase):
                 check_mac_plugin.check(relink_with(linker, folder), SDK, BUILD)
         self.assertRegex(str(caught.exception), r"^arm64: the FDE at 0x[0-9a-f]+ of __eh_frame "
                          r"covers .*, outside __text")
+
+    def test_the_last_partial_page_is_hashed_to_its_last_byte(self):
+        # The byte before the signature ends the string table: damaged, the whole check stops at
+        # the names before it reaches the signature, so the signature is verified on its own here.
+        data = bytearray(self.built)
+        flip_last_signed_byte(data)
+        _, image = _slice(data, "arm64")
+        with self.assertRaises(macho.MachOError) as caught:
+            macho.verify_code_signature(image)
+        self.assertIn("does not match its hash", str(caught.exception))
 
     def test_each_fault_is_refused_by_name(self):
         for fault, mutate, message in FAULTS:
