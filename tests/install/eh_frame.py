@@ -4,7 +4,7 @@ they name) and FDEs (the code range each describes and its LSDA, the table of it
 import collections
 import struct
 
-from macho import MachOError, _uleb128
+from macho import MachOError, _sleb128, _uleb128
 
 # A CIE: its augmentation, the personality pointer's address (the address of the slot that holds
 # the personality function when the encoding is indirect), and how its FDEs encode their pointers.
@@ -19,21 +19,6 @@ DW_EH_PE_OMIT = 0xFF
 DW_EH_PE_PCREL = 0x10
 DW_EH_PE_INDIRECT = 0x80
 _FORMATS = {0x0: "<Q", 0x2: "<H", 0x3: "<I", 0x4: "<Q", 0xA: "<h", 0xB: "<i", 0xC: "<q"}
-
-
-def _sleb128(data, offset):
-    value = shift = 0
-    while True:
-        if offset >= len(data):
-            raise MachOError("a SLEB128 number runs past __eh_frame")
-        byte = data[offset]
-        offset += 1
-        value |= (byte & 0x7F) << shift
-        shift += 7
-        if byte < 0x80:
-            if byte & 0x40:
-                value -= 1 << shift
-            return value, offset
 
 
 def _c_string(data, offset):

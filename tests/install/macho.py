@@ -60,17 +60,27 @@ def _unpack(fmt, data, offset):
         raise MachOError(f"the file ends inside a structure at offset {offset}") from None
 
 
-def _uleb128(data, offset):
+def _leb128(data, offset, signed):
     value = shift = 0
     while True:
         if offset >= len(data):
-            raise MachOError("a ULEB128 number runs past its table")
+            raise MachOError(f"a{' S' if signed else ' U'}LEB128 number runs past its table")
         byte = data[offset]
         offset += 1
         value |= (byte & 0x7F) << shift
         shift += 7
         if byte < 0x80:
+            if signed and byte & 0x40:
+                value -= 1 << shift
             return value, offset
+
+
+def _uleb128(data, offset):
+    return _leb128(data, offset, signed=False)
+
+
+def _sleb128(data, offset):
+    return _leb128(data, offset, signed=True)
 
 
 def _c_string(data, offset):
