@@ -135,31 +135,32 @@ def add_to_fde_field(architecture, field, amount):
     return mutate
 
 
-def point_dwarf_entry_at_start_of_eh_frame(architecture):
-    """Makes the encoding of a function unwound through its FDE point at offset 0."""
+def rewrite_compact_encoding(architecture, chosen, rewritten):
+    """Rewrites the encoding of the first compact unwind entry CHOSEN(encoding) picks."""
     def mutate(data):
         base, image = _slice(data, architecture)
         section = image.find_section("__TEXT", "__unwind_info")
         info = unwind_info.read_unwind_info(image.section_data(section), image.image_base())
-        entry = next(entry for entry in info.entries
-                     if unwind_info.is_dwarf_mode(entry.encoding, architecture) and
-                     entry.encoding & unwind_info.UNWIND_DWARF_OFFSET_MASK)
+        entry = next(entry for entry in info.entries if chosen(entry.encoding))
         struct.pack_into("<I", data, base + section.file_offset + entry.encoding_at,
-                         entry.encoding & ~unwind_info.UNWIND_DWARF_OFFSET_MASK)
+                         rewritten(entry.encoding))
     return mutate
+
+
+def point_dwarf_entry_at_start_of_eh_frame(architecture):
+    """Makes the encoding of a function unwound through its FDE point at offset 0."""
+    return rewrite_compact_encoding(
+        architecture,
+        lambda encoding: (unwind_info.is_dwarf_mode(encoding, architecture) and
+                          encoding & unwind_info.UNWIND_DWARF_OFFSET_MASK),
+        lambda encoding: encoding & ~unwind_info.UNWIND_DWARF_OFFSET_MASK)
 
 
 def drop_lsda_flag(architecture):
     """Clears "has an LSDA" in the encoding of a function unwound by its compact encoding."""
-    def mutate(data):
-        base, image = _slice(data, architecture)
-        section = image.find_section("__TEXT", "__unwind_info")
-        info = unwind_info.read_unwind_info(image.section_data(section), image.image_base())
-        entry = next(entry for entry in info.entries
-                     if entry.encoding & unwind_info.UNWIND_HAS_LSDA)
-        struct.pack_into("<I", data, base + section.file_offset + entry.encoding_at,
-                         entry.encoding & ~unwind_info.UNWIND_HAS_LSDA)
-    return mutate
+    return rewrite_compact_encoding(
+        architecture, lambda encoding: encoding & unwind_info.UNWIND_HAS_LSDA,
+        lambda encoding: encoding & ~unwind_info.UNWIND_HAS_LSDA)
 
 
 def _pointer_at(image, address):
