@@ -5,35 +5,13 @@
 # file is unreadable too.
 #
 # usage: check_unreadable_settings.sh TWXPL_SIM PLUGIN_FILE
-set -euo pipefail
-export LC_ALL=C
 sim=$1
 plugin_file=$2
+. "$(dirname "$0")/sim_as_xplane_user.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "${output:-}" ] && cat "$output" >&2
-    exit 1
-}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
-folder="$work/plugins/Tarnwing"
-mkdir -p "$folder/64"
-cp "$plugin_file" "$folder/64/"
 printf 'server_port=0\nallowed_clients=127.0.0.2\nread_only=1\n' >"$folder/twxpl.ini"
-chmod -R a+rX "$work"
 chmod 000 "$folder/twxpl.ini"
-
-run_as=()
-if [ "$(id -u)" -eq 0 ]; then
-    run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
-output="$work/output.txt"
-printf 'start\nmenu\nquit\n' |
-    "${run_as[@]+"${run_as[@]}"}" "$sim" --plugin "$folder/64/$(basename "$plugin_file")" --still \
-        >"$output" 2>&1 || fail "twxpl-sim failed"
+run_sim start menu quit
 
 grep -qxF 'TW: Server stays stopped, as twxpl.ini may limit who gets in: twxpl.ini is there but cannot be read (Permission denied); let X-Plane read it (its permissions), or remove it to use the built-in settings, then choose Start server' "$output" ||
     fail "no log line saying why the server stays stopped"
