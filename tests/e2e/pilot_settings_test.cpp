@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -22,6 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 using Lines = std::vector<std::string>;
 
 struct IniCase {
@@ -171,6 +174,12 @@ TEST_F(PilotSettings, EachFileGivesTheLogLinesAndTheServerItMeans) {
          "",
          "Tarnwing server stays stopped so that no one else gets in: in line 2 of twxpl.ini, "
          "allowed_clients entry \"10.0.0.300\" cannot be read"},
+        {"keys in capitals, as INI files on Windows have them",
+         "Server_Port=127.0.0.1:0\nREAD_ONLY=1\nAllowed_Clients=127.0.0.1\n",
+         {"TW: server port: 127.0.0.1:0", "TW: read_only: on", "TW: allowed clients: 127.0.0.1",
+          "TW: Server started"},
+         "cupOfCheer",
+         ""},
     };
     for (const IniCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,6 +245,86 @@ TEST_F(PilotSettings, AnAllowListThatCannotBeReadKeepsTheServerStoppedUntilMende
     EXPECT_EQ(LastMenuItem("No app has connected yet \\[greyed\\]"),
               "sim: menu item: No app has connected yet [greyed]");
     Quit();
+}
+
+// Only a missing file means the built-in settings (anyone in, writes on): a file that is there
+// but cannot be read whole, or a line meant to limit who gets in that cannot be read, keeps the
+// server stopped and says why, in the log, aloud and in the menu.
+TEST_F(PilotSettings, WhatCannotBeReadOfTheLimitsKeepsTheServerStopped) {
+    const std::string limits = "server_port=127.0.0.1:0\nallowed_clients=127.0.0.2\nread_only=1\n";
+    const struct {
+        const char* what;
+        void (*make)(const std::string& ini, const std::string& limits);
+        std::string log;     // the line that says so
+        std::string spoken;  // its start
+        std::string menu;
+    } cases[] = {
+        {"a zero byte at the end",
+         [](const std::string& ini, const std::string& text) {
+             std::ofstream(ini, std::ios::binary) << text << '\0';
+         },
+         "TW: Server stays stopped, as twxpl.ini may limit who gets in: twxpl.ini holds zero bytes "
+         "but is not UTF-16 text (UTF-32, perhaps, or no text at all); save it as UTF-8, in "
+         "Notepad with Save As and the encoding UTF-8, then choose Start server",
+         "speak: Tarnwing server stays stopped: twxpl.ini holds zero bytes",
+         "Server stays stopped: twxpl.ini cannot be read"},
+        {"longer than a settings file can be",
+         [](const std::string& ini, const std::string& text) {
+             std::ofstream(ini, std::ios::binary) << text << std::string(1024 * 1024, '#');
+         },
+         "TW: Server stays stopped, as twxpl.ini may limit who gets in: twxpl.ini is longer than "
+         "1 MB; a settings file is a few lines: remove what does not belong in it, then choose "
+         "Start server",
+         "speak: Tarnwing server stays stopped: twxpl.ini is longer than 1 MB",
+         "Server stays stopped: twxpl.ini cannot be read"},
+        {"a folder",
+         [](const std::string& ini, const std::string&) { std::filesystem::create_directory(ini); },
+         "TW: Server stays stopped, as twxpl.ini may limit who gets in: twxpl.ini is a folder, not "
+         "a file; put the settings file in its place, or remove it to use the built-in settings, "
+         "then choose Start server",
+         "speak: Tarnwing server stays stopped: twxpl.ini is a folder, not a file",
+         "Server stays stopped: twxpl.ini cannot be read"},
+        {"a key written with a dash",
+         [](const std::string& ini, const std::string&) {
+             std::ofstream(ini) << "server_port=127.0.0.1:0\nallowed-clients=127.0.0.2\n";
+         },
+         "TW: Server stays stopped so that no one else gets in: twxpl.ini line 2, "
+         "\"allowed-clients\" in place of allowed_clients, cannot be read; correct the line, then "
+         "choose Start server",
+         "speak: Tarnwing server stays stopped so that no one else gets in: in line 2",
+         "Server stays stopped: twxpl.ini line 2, allowed_clients"},
+        {"a key followed by a colon",
+         [](const std::string& ini, const std::string&) {
+             std::ofstream(ini) << "server_port=127.0.0.1:0\nallowed_clients: 127.0.0.2\n";
+         },
+         "TW: Server stays stopped so that no one else gets in: twxpl.ini line 2, "
+         "\"allowed_clients\" in place of allowed_clients, cannot be read; correct the line, then "
+         "choose Start server",
+         "speak: Tarnwing server stays stopped so that no one else gets in: in line 2",
+         "Server stays stopped: twxpl.ini line 2, allowed_clients"},
+        {"read_only that is not a switch",
+         [](const std::string& ini, const std::string&) {
+             std::ofstream(ini) << "server_port=127.0.0.1:0\nread_only=maybe\n";
+         },
+         "TW: Server stays stopped so that no app writes to the cockpit: twxpl.ini line 2, "
+         "read_only \"maybe\", cannot be read; correct the line, then choose Start server",
+         "speak: Tarnwing server stays stopped so that no app writes to the cockpit: in line 2",
+         "Server stays stopped: twxpl.ini line 2, read_only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Ini());
+        c.make(Ini(), limits);
+        Run();
+        const Lines lines = sim_->Lines();
+        EXPECT_THAT(lines, Contains(c.log)) << sim_->Transcript();
+        EXPECT_THAT(lines, Contains(::testing::StartsWith(c.spoken))) << sim_->Transcript();
+        EXPECT_EQ(LastMenuItem(".*"), "sim: menu item: " + c.menu + " [greyed]");
+        EXPECT_FALSE(ListeningPort(lines)) << sim_->Transcript();
+        EXPECT_THAT(lines, Not(Contains("TW: Server started"))) << sim_->Transcript();
+        Quit();
+    }
+    std::filesystem::remove_all(Ini());
 }
 
 TEST_F(PilotSettings, TheLastMenuItemShowsWhetherAnAppHasMadeARequest) {

@@ -182,8 +182,8 @@ TEST_F(SettingsFileKinds, ANamedPipeAsTheSettingsFileIsNamedAndNeitherReadNorWri
     ASSERT_EQ(mkfifo(ini_.c_str(), 0600), 0);
     ChooseStartWithXPlane();
     EXPECT_TRUE(
-        sim_->WaitForLine("(it is a named pipe (FIFO), not a regular file); the file is as "
-                          "it was",
+        sim_->WaitForLine("(twxpl.ini is a named pipe (FIFO), not a file); the file is as it "
+                          "was",
                           0s))
         << sim_->Transcript();
     EXPECT_FALSE(sim_->WaitForLine("TW: Starting server", 0s)) << "not saved, so not started";

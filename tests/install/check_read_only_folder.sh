@@ -5,36 +5,14 @@
 # read-only too.
 #
 # usage: check_read_only_folder.sh TWXPL_SIM PLUGIN_FILE
-set -euo pipefail
-export LC_ALL=C
 sim=$1
 plugin_file=$2
+. "$(dirname "$0")/sim_as_xplane_user.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "${output:-}" ] && cat "$output" >&2
-    exit 1
-}
-
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-chmod 755 "$work"
-folder="$work/plugins/Tarnwing"
-mkdir -p "$folder/64"
-cp "$plugin_file" "$folder/64/"
 printf '# my settings\r\nserver_port=0\r\n' >"$folder/twxpl.ini"
 cp "$folder/twxpl.ini" "$work/twxpl.ini.before"
-chmod -R a+rX "$work"
 chmod a-w "$folder" "$folder/twxpl.ini"
-
-run_as=()
-if [ "$(id -u)" -eq 0 ]; then
-    run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
-output="$work/output.txt"
-printf 'choose Start with X-Plane\nmenu\nquit\n' |
-    "${run_as[@]+"${run_as[@]}"}" "$sim" --plugin "$folder/64/$(basename "$plugin_file")" --still \
-        >"$output" 2>&1 || fail "twxpl-sim failed"
+run_sim 'choose Start with X-Plane' menu quit
 
 grep -qx 'TW: could not save autostart=1 in .*/Tarnwing/twxpl.ini (the file is read-only); the file is as it was: make it writable, or write autostart=1 in it yourself' "$output" ||
     fail "no log line about the setting that could not be saved"

@@ -70,4 +70,83 @@ TEST(WebOrigin, RequestsABrowserMarksAsFromAnotherSiteNameThePage) {
     }
 }
 
+// What reaches a network address over plain http, where a page can drop every mark but these.
+TEST(WebOrigin, BrowsersAreToldByWhatAPageCannotTakeAwayAndTheirOwnPageByItsMarks) {
+    constexpr const char* kChromium =
+        "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+        "Chrome/156.0.0.0 Safari/537.36";
+    constexpr const char* kSafari =
+        "Mozilla/5.0 (iPad; CPU OS 18_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+        "Version/18.5 Mobile/15E148 Safari/604.1";
+    constexpr const char* kHost = "192.168.1.20:1234";
+    const struct {
+        const char* what;
+        BrowserMarks marks;
+        BrowserTraits traits;
+        bool browser;
+        bool own_page;
+    } cases[] = {
+        {"the app on an iPad",
+         {kHost},
+         {"Tarnwing/3 CFNetwork/1496.0.7 Darwin/23.5.0", "*/*"},
+         false,
+         false},
+        {"an app without User-Agent, HTTP/1.0", {}, {}, false, false},
+        {"curl", {kHost}, {"curl/7.88.1", "*/*"}, false, false},
+        {"a Python client", {kHost}, {"python-requests/2.28.1", "*/*"}, false, false},
+        {"an image without a Referer",
+         {kHost},
+         {kChromium, "image/avif,image/webp,image/apng,image/svg+xml,image/*,*/*;q=0.8"},
+         true,
+         false},
+        {"a script or a no-cors fetch: only the User-Agent",
+         {kHost},
+         {kSafari, "*/*"},
+         true,
+         false},
+        {"a navigation: its Accept and Upgrade-Insecure-Requests, even under another "
+         "User-Agent",
+         {kHost},
+         {"Other", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8", "1"},
+         true,
+         false},
+        {"lower case Mozilla", {kHost}, {"mozilla/5.0"}, true, false},
+        {"typed into the address bar at 127.0.0.1",
+         {"127.0.0.1:1234", nullptr, nullptr, "none"},
+         {kChromium, "text/html", "1", "navigate", "document"},
+         true,
+         false},
+        {"a Sec-Fetch header alone",
+         {kHost},
+         {nullptr, nullptr, nullptr, nullptr, "image"},
+         true,
+         false},
+        {"the server's own page, by Sec-Fetch-Site",
+         {"127.0.0.1:1234", nullptr, nullptr, "same-origin"},
+         {kChromium, "*/*", nullptr, "cors", "empty"},
+         true,
+         true},
+        {"the server's own page, by its Origin",
+         {kHost, "http://192.168.1.20:1234"},
+         {kSafari, "*/*"},
+         true,
+         true},
+        {"the server's own page, by its Referer",
+         {kHost, nullptr, "http://192.168.1.20:1234/"},
+         {kSafari, "image/*"},
+         true,
+         true},
+        {"the Referer of another port",
+         {kHost, nullptr, "http://192.168.1.20:8000/"},
+         {kSafari},
+         true,
+         false},
+        {"an Origin without a Host", {nullptr, "http://192.168.1.20:1234"}, {kSafari}, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FromWebBrowser(c.marks, c.traits), c.browser) << c.what;
+        EXPECT_EQ(FromServersOwnPage(c.marks), c.own_page) << c.what;
+    }
+}
+
 }  // namespace

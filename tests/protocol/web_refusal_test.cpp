@@ -139,6 +139,104 @@ TEST_F(WebRefusal, ARequestByANameAnswersOnlyWhenThePilotListsIt) {
     EXPECT_EQ(xphost::GetInt(kSquawk), 6543);
 }
 
+// To a network address over plain http a page's requests carry no mark of the page, and an https
+// page sends no Referer: the browser is told by what the page cannot take away, and a setter runs
+// only when the browser shows it comes from the server's own page.
+TEST_F(WebRefusal, ASetterFromAWebBrowserRunsOnlyFromTheServersOwnPage) {
+    constexpr const char* kBrowser =
+        "User-Agent: Mozilla/5.0 (iPad; CPU OS 18_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, "
+        "like Gecko) Version/18.5 Mobile/15E148 Safari/604.1\r\n";
+    const std::string lan_host = "Host: 192.168.1.20:" + std::to_string(plugin.port()) + "\r\n";
+    const std::string refused =
+        "refused: setters are not taken from a web browser (the apps are "
+        "not affected)";
+    const struct {
+        const char* what;
+        std::string request_line;
+        std::string headers;
+        int squawk;  // after the request; 0: refused, nothing written
+    } cases[] = {
+        {"an image without a Referer", "GET /?SET_SQUAWK(1111)",
+         lan_host + kBrowser + "Accept: image/webp,*/*\r\n", 0},
+        {"a navigation or link click without a Referer", "GET /?SET_SQUAWK(1112)",
+         lan_host + kBrowser +
+             "Accept: text/html,application/xhtml+xml\r\nUpgrade-Insecure-Requests: 1\r\n",
+         0},
+        {"a script, a style sheet or a no-cors fetch", "GET /?SET_AP_ALT(9000)",
+         lan_host + kBrowser + "Accept: */*\r\n", 0},
+        {"a form's POST", "POST /?SET_SQUAWK(1113)",
+         lan_host + kBrowser + "Content-Type: application/x-www-form-urlencoded\r\n", 0},
+        {"typed into the address bar, or opened from a mail", "GET /?SET_SQUAWK(1114)",
+         Host() + kBrowser + "Sec-Fetch-Site: none\r\nSec-Fetch-Mode: navigate\r\n", 0},
+        {"HEAD", "HEAD /?SET_SQUAWK(1115)", lan_host + kBrowser, 0},
+        {"the server's own page, by Sec-Fetch-Site", "GET /?SET_SQUAWK(2221)",
+         Host() + kBrowser + "Sec-Fetch-Site: same-origin\r\nSec-Fetch-Mode: cors\r\n", 2221},
+        {"the server's own page, by its Referer", "GET /?SET_SQUAWK(2222)",
+         lan_host + kBrowser + "Referer: http://192.168.1.20:" + std::to_string(plugin.port()) +
+             "/\r\n",
+         2222},
+        {"an app", "GET /?SET_SQUAWK(2223)",
+         lan_host + "User-Agent: Tarnwing/3 CFNetwork/1496.0.7 Darwin/23.5.0\r\nAccept: */*\r\n",
+         2223},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xphost::ClearJournal();
+        const testhttp::Reply reply = Send(c.request_line, c.headers);
+        xphost::RunFrame();
+        if (c.squawk == 0) {
+            EXPECT_EQ(reply.status, 403) << reply.raw;
+            EXPECT_EQ(reply.body, c.request_line.rfind("HEAD", 0) == 0 ? "" : refused);
+            EXPECT_TRUE(xphost::Journal().empty()) << "a refused setter wrote to the cockpit";
+        } else {
+            EXPECT_EQ(reply.status, 200) << reply.raw;
+            EXPECT_EQ(xphost::GetInt(kSquawk), c.squawk);
+        }
+    }
+    const testhttp::Reply read = Send("GET /?UPDCOCKPIT()", lan_host + kBrowser);
+    EXPECT_TRUE(IsSignedReplyTo(read, "UPDCOCKPIT()")) << "a pilot may try a read in a browser";
+    const testhttp::Reply page = Send("GET /", lan_host + kBrowser + "Accept: text/html\r\n");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_THAT(page.body, HasSubstr("Hello from Tarnwing Server!"));
+    EXPECT_THAT(Refusals(), ::testing::ElementsAre(
+                                "TW: refused a setter from a web browser at 127.0.0.1 (setters are "
+                                "taken from the apps only; the apps are not affected)\n"))
+        << "said once a start";
+}
+
+// Addresses that reach this computer although no app connects by them, and Host headers that
+// name nothing.
+TEST_F(WebRefusal, HostsNoAppConnectsByAreRefused) {
+    const std::string port = std::to_string(plugin.port());
+    const struct {
+        std::string host;
+        std::string body;
+        std::string logged;
+    } cases[] = {
+        {"0.0.0.0:" + port, "refused: this server does not answer to this address",
+         "TW: refused a request for the address 0.0.0.0, which no app connects by (a web page may "
+         "have sent it there)\n"},
+        {"[::]:" + port, "refused: this server does not answer to this address",
+         "TW: refused a request for the address [::], which no app connects by (a web page may "
+         "have sent it there)\n"},
+        {"[::ffff:7f00:1]:" + port, "refused: this server does not answer to this address",
+         "TW: refused a request for the address [::ffff:7f00:1], which no app connects by (a web "
+         "page may have sent it there)\n"},
+        {":" + port, "refused: the Host header names no host",
+         "TW: refused a request whose Host header \":" + port + "\" names no host\n"},
+    };
+    std::vector<std::string> logged;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        const testhttp::Reply reply = Send("GET /?SET_SQUAWK(1111)", "Host: " + c.host + "\r\n");
+        EXPECT_EQ(reply.status, 403);
+        EXPECT_EQ(reply.body, c.body);
+        logged.push_back(c.logged);
+    }
+    EXPECT_NE(xphost::GetInt(kSquawk), 1111);
+    EXPECT_THAT(Refusals(), ::testing::UnorderedElementsAreArray(logged));
+}
+
 // The apps send none of a browser's marks, with whatever Host their HTTP library writes.
 TEST_F(WebRefusal, TheAppsRequestsAreAnsweredWithEveryHostForm) {
     const std::string port = std::to_string(plugin.port());
@@ -150,6 +248,11 @@ TEST_F(WebRefusal, TheAppsRequestsAreAnsweredWithEveryHostForm) {
         "GET /?TESTCONN() HTTP/1.1\r\nHost: localhost\r\n\r\n",
         "GET /?TESTCONN() HTTP/1.0\r\n\r\n",
         "GET /?TESTCONN() HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n",
+        "GET /?TESTCONN() HTTP/1.1\r\nHost: [fe80::1%25eth0]:" + port + "\r\n\r\n",
+        "GET /?TESTCONN() HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: curl/7.88.1\r\nAccept: "
+        "*/*\r\n\r\n",
+        "GET /?TESTCONN() HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: python-requests/2.28.1\r\n"
+        "Accept: */*\r\nConnection: keep-alive\r\n\r\n",
     };
     for (const std::string& request : requests) {
         EXPECT_TRUE(IsSignedReplyTo(plugin.Exchange(request), "TESTCONN()")) << request;
@@ -157,6 +260,12 @@ TEST_F(WebRefusal, TheAppsRequestsAreAnsweredWithEveryHostForm) {
     EXPECT_TRUE(IsSignedReplyTo(plugin.Exchange("GET /?SET_SQUAWK(7321) HTTP/1.0\r\n\r\n"),
                                 "SET_SQUAWK(7321)"));
     EXPECT_EQ(xphost::GetInt(kSquawk), 7321);
+    EXPECT_TRUE(IsSignedReplyTo(
+        plugin.Exchange("GET /?SET_SQUAWK(7322) HTTP/1.1\r\nHost: 192.168.1.20:" + port +
+                        "\r\nUser-Agent: Tarnwing/3 CFNetwork/1496.0.7 Darwin/23.5.0\r\nAccept: "
+                        "*/*\r\nAccept-Language: en-GB,en;q=0.9\r\n\r\n"),
+        "SET_SQUAWK(7322)"));
+    EXPECT_EQ(xphost::GetInt(kSquawk), 7322);
     EXPECT_THAT(Refusals(), ::testing::IsEmpty());
 }
 

@@ -95,13 +95,13 @@ std::vector<SettingsCase> Cases() {
          530.0f,
          "cupOfCheer",
          {"TW: server port: 127.0.0.1:8080, [::1]:8081 ,+08082\n"}},
-        {"unknown keys and keys in other case",
-         "SERVER_PORT=8080\nport=1\nserver_port=9090\n",
-         "9090",
-         530.0f,
-         "cupOfCheer",
-         {"TW: twxpl.ini line 1: unknown key \"SERVER_PORT\", ignored\n",
-          "TW: twxpl.ini line 2: unknown key \"port\", ignored\n", "TW: server port: 9090\n"}},
+        {"unknown keys, and keys in any letter case as INI files on Windows have them",
+         "SERVER_PORT=8080\nport=1\nR22_Prop_Design_RPM=510\nSignature_Secret=abc\n",
+         "8080",
+         510.0f,
+         "abc",
+         {"TW: server port: 8080\n", "TW: twxpl.ini line 2: unknown key \"port\", ignored\n",
+          "TW: r22_prop_design_rpm: 510\n", "TW: signature secret read from the settings file\n"}},
         {"a line that is not key=value",
          "[general]\nserver_port\nserver_port=9090\n",
          "9090",
@@ -397,12 +397,16 @@ TEST(SettingsText, ReadsTheSwitchesAndTheAllowedClients) {
          false,
          {},
          {"TW: autostart: on\n", "TW: read_only: off\n"}},
-        {"autostart=maybe\nread_only=2\n",
+        {"AUTOSTART=1\nRead_Only=1\n",
+         true,
+         true,
+         {},
+         {"TW: autostart: on\n", "TW: read_only: on\n"}},
+        {"autostart=maybe\n",
          false,
          false,
          {},
-         {"TW: twxpl.ini line 1: autostart is \"maybe\", not 1 or 0; keeping off\n",
-          "TW: twxpl.ini line 2: read_only is \"2\", not 1 or 0; keeping off\n"}},
+         {"TW: twxpl.ini line 1: autostart is \"maybe\", not 1 or 0; keeping off\n"}},
         {"allowed_clients = 192.168.1.0/24, 10.0.0.7\n",
          false,
          false,
@@ -433,45 +437,95 @@ TEST(SettingsText, ReadsTheSwitchesAndTheAllowedClients) {
     }
 }
 
-// Whom the pilot meant to let in is not known: the server must not start (see RefusedStart).
-TEST(SettingsText, AnAllowedClientsEntryThatCannotBeReadIsKeptWithItsLine) {
+// Whom the pilot meant to let in, or whether to let them write, is not known: the server must
+// not start (see RefusedStart). The first such line is kept.
+TEST(SettingsText, ALineMeantToLimitWhoGetsInThatCannotBeReadIsKeptWithItsLine) {
     const struct {
         std::string text;
         int line;
-        std::string entry;
+        std::string key;
+        std::string written;
         std::string logged;
     } cases[] = {
-        {"allowed_clients=192.168.1.0/33\n", 1, "192.168.1.0/33",
-         "allowed_clients entry \"192.168.1.0/33\""},
-        {"# mine\nallowed_clients = 192.168.1.* \n", 2, "192.168.1.*",
-         "allowed_clients entry \"192.168.1.*\""},
-        {"allowed_clients=10.0.0.5;10.0.0.6\n", 1, "10.0.0.5;10.0.0.6",
-         "allowed_clients entry \"10.0.0.5;10.0.0.6\""},
-        {"allowed_clients=10.0.0.5, 10.0.0.300\n", 1, "10.0.0.300",
-         "allowed_clients entry \"10.0.0.300\""},
-        {"allowed_clients=10.0.0.5,\n", 1, "", "an empty allowed_clients entry"},
-        {"allowed_clients=" + std::string(50, '9') + "\n", 1, std::string(50, '9'),
-         "allowed_clients entry \"" + std::string(40, '9') + "...\""},
+        {"allowed_clients=192.168.1.0/33\n", 1, "allowed_clients",
+         "allowed_clients entry \"192.168.1.0/33\"",
+         "allowed_clients entry \"192.168.1.0/33\" is not an IPv4 address or range such as "
+         "192.168.1.31 or 192.168.1.0/24"},
+        {"# mine\nallowed_clients = 192.168.1.* \n", 2, "allowed_clients",
+         "allowed_clients entry \"192.168.1.*\"",
+         "allowed_clients entry \"192.168.1.*\" is not an IPv4 address or range such as "
+         "192.168.1.31 or 192.168.1.0/24"},
+        {"allowed_clients=10.0.0.5;10.0.0.6\n", 1, "allowed_clients",
+         "allowed_clients entry \"10.0.0.5;10.0.0.6\"",
+         "allowed_clients entry \"10.0.0.5;10.0.0.6\" is not an IPv4 address or range such as "
+         "192.168.1.31 or 192.168.1.0/24"},
+        {"allowed_clients=10.0.0.5, 10.0.0.300\n", 1, "allowed_clients",
+         "allowed_clients entry \"10.0.0.300\"",
+         "allowed_clients entry \"10.0.0.300\" is not an IPv4 address or range such as "
+         "192.168.1.31 or 192.168.1.0/24"},
+        {"allowed_clients=10.0.0.5,\n", 1, "allowed_clients", "an empty allowed_clients entry",
+         "an empty allowed_clients entry is not an IPv4 address or range such as 192.168.1.31 or "
+         "192.168.1.0/24"},
+        {"allowed_clients=" + std::string(50, '9') + "\n", 1, "allowed_clients",
+         "allowed_clients entry \"" + std::string(40, '9') + "...\"",
+         "allowed_clients entry \"" + std::string(40, '9') +
+             "...\" is not an IPv4 address or range such as 192.168.1.31 or 192.168.1.0/24"},
+        {"read_only=2\n", 1, "read_only", "read_only \"2\"", "read_only is \"2\", not 1 or 0"},
+        {"read_only=\n", 1, "read_only", "read_only \"\"", "read_only is \"\", not 1 or 0"},
+        // Keys that nearly name one: the pilot meant it, and the plugin cannot read it.
+        {"allowed-clients=10.0.0.5\n", 1, "allowed_clients",
+         "\"allowed-clients\" in place of allowed_clients",
+         "\"allowed-clients\" is not a key the plugin knows, and seems meant for allowed_clients: "
+         "write it as allowed_clients=value"},
+        {"server_port=1234\nAllowed Clients = 10.0.0.5\n", 2, "allowed_clients",
+         "\"Allowed Clients\" in place of allowed_clients",
+         "\"Allowed Clients\" is not a key the plugin knows, and seems meant for allowed_clients: "
+         "write it as allowed_clients=value"},
+        {"alowed_client=10.0.0.5\n", 1, "allowed_clients",
+         "\"alowed_client\" in place of allowed_clients",
+         "\"alowed_client\" is not a key the plugin knows, and seems meant for allowed_clients: "
+         "write it as allowed_clients=value"},
+        {"readonly=1\n", 1, "read_only", "\"readonly\" in place of read_only",
+         "\"readonly\" is not a key the plugin knows, and seems meant for read_only: write it as "
+         "read_only=value"},
+        {"READ-ONLY = yes\n", 1, "read_only", "\"READ-ONLY\" in place of read_only",
+         "\"READ-ONLY\" is not a key the plugin knows, and seems meant for read_only: write it as "
+         "read_only=value"},
+        // Lines without "=": the key is the first word.
+        {"allowed_clients: 10.0.0.5\n", 1, "allowed_clients",
+         "\"allowed_clients\" in place of allowed_clients",
+         "\"allowed_clients\" is not a key the plugin knows, and seems meant for "
+         "allowed_clients: write it as allowed_clients=value"},
+        {"read_only 1\n", 1, "read_only", "\"read_only\" in place of read_only",
+         "\"read_only\" is not a key the plugin knows, and seems meant for read_only: write it as "
+         "read_only=value"},
+        {"[read_only]\n", 1, "read_only", "\"[read_only]\" in place of read_only",
+         "\"[read_only]\" is not a key the plugin knows, and seems meant for read_only: write it "
+         "as read_only=value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const SettingsReading read = ReadSettingsText(c.text, kDefaults);
-        ASSERT_TRUE(read.settings.unreadable_allowed_clients);
-        EXPECT_EQ(read.settings.unreadable_allowed_clients->line, c.line);
-        EXPECT_EQ(read.settings.unreadable_allowed_clients->entry, c.entry);
-        EXPECT_THAT(read.log, ::testing::Contains(
-                                  "TW: twxpl.ini line " + std::to_string(c.line) + ": " + c.logged +
-                                  " is not an IPv4 address or range such as 192.168.1.31 "
-                                  "or 192.168.1.0/24\n"));
+        ASSERT_TRUE(read.settings.unreadable_guard);
+        EXPECT_EQ(read.settings.unreadable_guard->line, c.line);
+        EXPECT_EQ(read.settings.unreadable_guard->key, c.key);
+        EXPECT_EQ(read.settings.unreadable_guard->written, c.written);
+        EXPECT_THAT(read.log, ::testing::Contains("TW: twxpl.ini line " + std::to_string(c.line) +
+                                                  ": " + c.logged + "\n"));
     }
     // A later line that can be read does not make the pilot's meaning known.
     const Settings later =
-        ReadSettingsText("allowed_clients=10.0.0.x\nallowed_clients=10.0.0.7\n", kDefaults)
+        ReadSettingsText("allowed_clients=10.0.0.x\nread_only=maybe\nallowed_clients=10.0.0.7\n",
+                         kDefaults)
             .settings;
-    ASSERT_TRUE(later.unreadable_allowed_clients);
-    EXPECT_EQ(later.unreadable_allowed_clients->line, 1);
-    EXPECT_FALSE(ReadSettingsText("allowed_clients=10.0.0.7\n", kDefaults)
-                     .settings.unreadable_allowed_clients);
+    ASSERT_TRUE(later.unreadable_guard);
+    EXPECT_EQ(later.unreadable_guard->line, 1);
+    // Keys that are other settings, or far from these two, are only unknown.
+    for (const char* text :
+         {"allowed_clients=10.0.0.7\nread_only=0\n", "allowed_hosts=sim.example\n",
+          "readonly_mode=1\n", "allowed_ips=10.0.0.5\n", "# read_only=1\n", "clients\n", "=1\n"}) {
+        EXPECT_FALSE(ReadSettingsText(text, kDefaults).settings.unreadable_guard) << text;
+    }
 }
 
 TEST(SettingsText, AllowedHostsAreNamesInOneFormAndAnythingElseIsLeftOut) {

@@ -39,14 +39,30 @@ TEST_F(SettingsFileTest, WithoutAFileTheSettingsInUseStay) {
                                       "TW: ini file could not be opened\n"));
 }
 
-TEST_F(SettingsFileTest, OnlyTheBeginningOfAHugeFileIsRead) {
-    plugin.WriteSettings("server_port=8080\n" + std::string(200 * 1024, '#') + "\n");
-    const SettingsReading read = UpdateServerPort(defaults);
-    EXPECT_EQ(read.settings.server_port, "8080");
-    EXPECT_THAT(read.log,
-                ElementsAre("TW: ini file path: " + IniPath() + "\n",
-                            "TW: twxpl.ini is longer than 65536 bytes; the rest is not read\n",
-                            "TW: server port: 8080\n"));
+// A long allow-list is read whole; a file longer than the limit is not read at all, so that no
+// line is ever cut.
+TEST_F(SettingsFileTest, ALongAllowListIsReadAndALongerFileNotAtAll) {
+    std::string allow_list = "allowed_clients=";
+    for (int i = 0; i < 40000; ++i) {
+        allow_list += "10." + std::to_string(i / 256) + "." + std::to_string(i % 256) + ".1, ";
+    }
+    allow_list += "192.168.1.0/24\n";
+    plugin.WriteSettings("server_port=8080\n" + allow_list);
+    const SettingsReading long_list = UpdateServerPort(defaults);
+    EXPECT_FALSE(long_list.unreadable_file);
+    EXPECT_EQ(long_list.settings.allowed_clients.size(), 40001u);
+    EXPECT_EQ(long_list.settings.allowed_clients.back(), "192.168.1.0/24");
+
+    Settings current;
+    current.server_port = "8080";
+    plugin.WriteSettings("server_port=9090\nallowed_clients=10.0.0.1/32\n" +
+                         std::string(1024 * 1024, '#') + "\n");
+    const SettingsReading too_long = UpdateServerPort(current);
+    ASSERT_TRUE(too_long.unreadable_file);
+    EXPECT_EQ(too_long.unreadable_file->problem, "twxpl.ini is longer than 1 MB");
+    EXPECT_EQ(too_long.settings.server_port, "8080");
+    EXPECT_TRUE(too_long.settings.allowed_clients.empty());
+    EXPECT_THAT(too_long.log, ElementsAre("TW: ini file path: " + IniPath() + "\n"));
 }
 
 TEST_F(SettingsFileTest, SavingOneSettingKeepsEveryOtherByteOfTheFile) {
@@ -80,7 +96,7 @@ TEST_F(SettingsFileTest, AFailedSaveIsLoggedAndLeavesTheFileWhole) {
 }
 
 TEST_F(SettingsFileTest, AFileTooLongToReadWholeIsNotRewritten) {
-    const std::string before = "autostart=0\n" + std::string(100 * 1024, '#') + "\n";
+    const std::string before = "autostart=0\n" + std::string(1024 * 1024, '#') + "\n";
     plugin.WriteSettings(before);
     EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Failed);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
@@ -151,12 +167,9 @@ TEST_F(SettingsFileTest, AUtf16FileIsReadAsItsTextAndRewrittenInUtf16) {
 
 // UTF-8 text never holds a zero byte; UTF-16 text without a byte-order mark holds one in every
 // other place, where its mostly ASCII characters have their high bytes. Anything else with zero
-// bytes is no text the plugin reads.
+// bytes is no text the plugin reads, and none of it is used.
 TEST_F(SettingsFileTest, ZeroBytesAreTakenForUtf16WithoutByteOrderMarkOrNamed) {
     const std::string utf16 = "TW: twxpl.ini is UTF-16 without a byte-order mark: read as such\n";
-    const std::string not_text =
-        "TW: twxpl.ini holds zero bytes but is not UTF-16 text (UTF-32, perhaps, or no text at "
-        "all): not read; save it as UTF-8, in Notepad with Save As and the encoding UTF-8\n";
     std::string utf32;
     for (const char c : std::string("server_port=8080\n")) {
         utf32 += std::string(1, c) + std::string(3, '\0');
@@ -165,7 +178,7 @@ TEST_F(SettingsFileTest, ZeroBytesAreTakenForUtf16WithoutByteOrderMarkOrNamed) {
         const char* what;
         std::string bytes;
         std::string port;
-        std::vector<std::string> log;  // after the path
+        std::vector<std::string> log;  // after the path; none when the file cannot be read
     } cases[] = {
         {"little-endian",
          Utf16Bytes(u"server_port=8080\r\n", false, false),
@@ -185,18 +198,29 @@ TEST_F(SettingsFileTest, ZeroBytesAreTakenForUtf16WithoutByteOrderMarkOrNamed) {
          Utf16Bytes(u"[general]\r\nserver_port=8080\r\n", false, false),
          "8080",
          {utf16, "TW: twxpl.ini line 1 is not key=value, ignored\n", "TW: server port: 8080\n"}},
-        {"UTF-32 without a byte-order mark", utf32, "1234", {not_text}},
+        {"UTF-32 without a byte-order mark", utf32, "1234", {}},
         {"UTF-32 with its byte-order mark, which starts as UTF-16's",
          std::string("\xFF\xFE\0\0", 4) + utf32,
          "1234",
-         {not_text}},
-        {"UTF-8 with a zero byte", std::string("server_port=8080\n\0", 18), "1234", {not_text}},
+         {}},
+        {"UTF-8 with a zero byte at its end",
+         std::string("allowed_clients=127.0.0.2\nread_only=1\n\0", 39),
+         "1234",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         plugin.WriteSettings(c.bytes);
         const SettingsReading read = UpdateServerPort(defaults);
         EXPECT_EQ(read.settings.server_port, c.port);
+        EXPECT_EQ(read.unreadable_file.has_value(), c.log.empty());
+        if (read.unreadable_file) {
+            EXPECT_EQ(read.unreadable_file->problem,
+                      "twxpl.ini holds zero bytes but is not UTF-16 text (UTF-32, perhaps, or no "
+                      "text at all)");
+            EXPECT_EQ(read.unreadable_file->advice,
+                      "save it as UTF-8, in Notepad with Save As and the encoding UTF-8");
+        }
         ASSERT_FALSE(read.log.empty());
         EXPECT_EQ(std::vector<std::string>(read.log.begin() + 1, read.log.end()), c.log);
     }
@@ -205,17 +229,21 @@ TEST_F(SettingsFileTest, ZeroBytesAreTakenForUtf16WithoutByteOrderMarkOrNamed) {
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), utf32) << "not text: not rewritten";
 }
 
-TEST_F(SettingsFileTest, AUtf16FileWithAByteLeftOverIsNotRewritten) {
+TEST_F(SettingsFileTest, AUtf16FileWithAByteLeftOverIsNeitherReadNorRewritten) {
     const std::string before = Utf16Bytes(u"server_port=8080\r\n", false) + "x";
     plugin.WriteSettings(before);
-    EXPECT_EQ(UpdateServerPort(defaults).settings.server_port, "8080");
+    const SettingsReading read = UpdateServerPort(defaults);
+    EXPECT_EQ(read.settings.server_port, "1234");
+    ASSERT_TRUE(read.unreadable_file);
+    EXPECT_EQ(read.unreadable_file->problem,
+              "twxpl.ini is UTF-16 with a byte left over at its end");
     xphost::ClearLog();
     EXPECT_EQ(SaveSetting("autostart", "1"), Saving::Failed);
     EXPECT_EQ(FileText(plugin.plugin_folder() + "/twxpl.ini"), before);
     EXPECT_THAT(xphost::LogTexts(),
                 ElementsAre("TW: could not save autostart=1 in " + IniPath() +
-                            " (the file is UTF-16 with a byte left over at its end); the file is "
-                            "as it was\n"));
+                            " (twxpl.ini is UTF-16 with a byte left over at its end); the file "
+                            "is as it was\n"));
 }
 
 // X-Plane 9 on macOS gives HFS paths only.

@@ -14,28 +14,47 @@
 
 namespace {
 
-// Opening a named pipe without a writer would wait for ever, on the simulator's main thread.
-TEST_F(SettingsFileTest, WhatIsNoRegularFileIsNamedAndNotRead) {
+// Only a missing file means the built-in settings: whatever else has the name, and a file that
+// cannot be read, leaves the settings in use and says why. Opening a named pipe without a writer
+// would wait for ever, on the simulator's main thread.
+TEST_F(SettingsFileTest, WhatCannotBeReadAtTheFilesNameIsNamedAndNotRead) {
     const std::string ini = plugin.plugin_folder() + "/twxpl.ini";
     const struct {
-        const char* kind;
+        const char* what;
         void (*make)(const std::string& path);
+        std::string problem;
     } cases[] = {
-        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
-        {"a named pipe (FIFO)",
-         [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "twxpl.ini is a folder, not a file"},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "twxpl.ini is a named pipe (FIFO), not a file"},
+        {"a link to a file not there",
+         [](const std::string& path) { std::filesystem::create_symlink("gone.ini", path); },
+         "twxpl.ini is a link to a file that is not there"},
+        {"a link to itself",
+         [](const std::string& path) { std::filesystem::create_symlink("twxpl.ini", path); },
+         "twxpl.ini is there but cannot be read (Too many levels of symbolic links)"},
+        {"a file without permission to read",
+         [](const std::string& path) {
+             std::ofstream(path) << "allowed_clients=127.0.0.2\n";
+             std::filesystem::permissions(path, std::filesystem::perms::owner_write);
+         },
+         geteuid() == 0 ? "" : "twxpl.ini is there but cannot be read (Permission denied)"},
     };
     Settings current;
     current.server_port = "8080";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.what);
         std::filesystem::remove_all(ini);
         c.make(ini);
+        if (c.problem.empty()) {
+            continue;  // root reads any file
+        }
         const SettingsReading read = UpdateServerPort(current);
         EXPECT_EQ(read.settings.server_port, "8080");
-        EXPECT_EQ(read.log, (std::vector<std::string>{"TW: ini file path: " + IniPath() + "\n",
-                                                      std::string("TW: twxpl.ini is ") + c.kind +
-                                                          ", not a regular file: not read\n"}));
+        ASSERT_TRUE(read.unreadable_file);
+        EXPECT_EQ(read.unreadable_file->problem, c.problem);
+        EXPECT_EQ(read.log, (std::vector<std::string>{"TW: ini file path: " + IniPath() + "\n"}));
     }
     std::filesystem::remove_all(ini);
 }

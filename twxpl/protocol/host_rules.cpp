@@ -24,9 +24,49 @@ bool IsLocalName(const std::string& name) {
            EndsWith(name, ".home.arpa");
 }
 
+// An interface's name or number after a link-local address's "%" ("%25" in a URL).
+bool IsZone(std::string_view zone) {
+    if (zone.substr(0, 2) == "25") {
+        zone.remove_prefix(2);
+    }
+    return !zone.empty() && zone.size() <= 64 && std::all_of(zone.begin(), zone.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
+               c == '~';
+    });
+}
+
+// The IPv6 address inside the brackets, a link-local one with its zone.
+std::optional<IpAddress> BracketedAddress(std::string_view inside) {
+    const std::string_view::size_type percent = inside.find('%');
+    const std::optional<IpAddress> address = ParseIPv6(inside.substr(0, percent));
+    if (!address || (percent != std::string_view::npos &&
+                     (!address->IsLinkLocal() || !IsZone(inside.substr(percent + 1))))) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+// Addresses that reach this computer although no app is given them: 0.0.0.0 connects to the
+// machine itself, and browsers mark no request to it; the IPv4 forms in IPv6 stand for addresses
+// apps write as IPv4.
+bool NoAppConnectsBy(const IpAddress& address) {
+    if (!address.ipv6) {
+        return address.bytes[0] == 0;
+    }
+    const bool zero_prefix = std::all_of(address.bytes.begin(), address.bytes.begin() + 10,
+                                         [](auto b) { return b == 0; });
+    const bool mapped = zero_prefix && address.bytes[10] == 0xff && address.bytes[11] == 0xff;
+    const bool compatible = zero_prefix && address.bytes[10] == 0 && address.bytes[11] == 0;
+    return mapped || (compatible && !address.IsLoopback());
+}
+
+std::optional<RefusedHost> Refused(RefusedHost::Kind kind, std::string shown) {
+    return RefusedHost{kind, std::move(shown)};
+}
+
 }  // namespace
 
-std::optional<std::string> RefusedHostName(std::string_view host,
+std::optional<RefusedHost> RefusedHostName(std::string_view host,
                                            const std::vector<std::string>& allowed_hosts,
                                            const std::string& own_host_name) {
     if (host.empty()) {
@@ -36,25 +76,36 @@ std::optional<std::string> RefusedHostName(std::string_view host,
         const std::string_view::size_type close = host.find(']');
         const std::string_view after =
             close == std::string_view::npos ? "" : host.substr(close + 1);
-        if (close != std::string_view::npos && ParseIPv6(host.substr(1, close - 1)) &&
-            (after.empty() || (after.front() == ':' && IsPort(after.substr(1))))) {
-            return std::nullopt;
+        const std::optional<IpAddress> address = close == std::string_view::npos
+                                                     ? std::nullopt
+                                                     : BracketedAddress(host.substr(1, close - 1));
+        if (!address || !(after.empty() || (after.front() == ':' && IsPort(after.substr(1))))) {
+            return Refused(RefusedHost::Kind::NoHost, std::string(host));
         }
-        return ComparableHostName(host);
+        if (NoAppConnectsBy(*address)) {
+            return Refused(RefusedHost::Kind::Address, std::string(host.substr(0, close + 1)));
+        }
+        return std::nullopt;
     }
     std::string_view name = host;
     const std::string_view::size_type colon = host.rfind(':');
     if (colon != std::string_view::npos && IsPort(host.substr(colon + 1))) {
         name = host.substr(0, colon);
     }
-    if (ParseIPv4(name)) {
+    if (const std::optional<IpAddress> address = ParseIPv4(name)) {
+        if (NoAppConnectsBy(*address)) {
+            return Refused(RefusedHost::Kind::Address, std::string(name));
+        }
         return std::nullopt;
     }
     std::string comparable = ComparableHostName(name);
-    if (IsHostName(comparable) && (IsLocalName(comparable) || comparable == own_host_name ||
-                                   std::find(allowed_hosts.begin(), allowed_hosts.end(),
-                                             comparable) != allowed_hosts.end())) {
+    if (!IsHostName(comparable)) {
+        return comparable.empty() ? Refused(RefusedHost::Kind::NoHost, std::string(host))
+                                  : Refused(RefusedHost::Kind::Name, std::move(comparable));
+    }
+    if (IsLocalName(comparable) || comparable == own_host_name ||
+        std::find(allowed_hosts.begin(), allowed_hosts.end(), comparable) != allowed_hosts.end()) {
         return std::nullopt;
     }
-    return comparable;
+    return Refused(RefusedHost::Kind::Name, std::move(comparable));
 }

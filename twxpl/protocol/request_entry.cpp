@@ -93,21 +93,61 @@ std::string LoggedText(const std::string& text) {
     return text.size() > kShown ? shown + "..." : shown;
 }
 
+void Refuse(mg_connection* conn, const mg_request_info& request, const char* text) {
+    Send(conn, FramedReply(kRefusedReply, text, BodySent(request)));
+}
+
+// A Host that is not this server's name or an address apps connect by.
+bool RefusedForItsHost(mg_connection* conn, const mg_request_info& request, ServingState& state,
+                       const char* host) {
+    const std::optional<RefusedHost> refused = RefusedHostName(
+        host != nullptr ? host : "", state.settings.allowed_hosts, state.own_host_name);
+    if (!refused) {
+        return false;
+    }
+    const std::string shown = LoggedText(refused->shown);
+    const bool first = state.refused_names.FirstTime(shown);
+    switch (refused->kind) {
+        case RefusedHost::Kind::Name:
+            if (first) {
+                Log("TW: refused a request for the name %s (a web page may have pointed it here); "
+                    "if you connect by this name, add it to allowed_hosts in twxpl.ini\n",
+                    shown.c_str());
+            }
+            Refuse(conn, request,
+                   "refused: this server does not answer to this name (allowed_hosts)");
+            break;
+        case RefusedHost::Kind::Address:
+            if (first) {
+                Log("TW: refused a request for the address %s, which no app connects by (a web "
+                    "page may have sent it there)\n",
+                    shown.c_str());
+            }
+            Refuse(conn, request, "refused: this server does not answer to this address");
+            break;
+        case RefusedHost::Kind::NoHost:
+            if (first) {
+                Log("TW: refused a request whose Host header \"%s\" names no host\n",
+                    shown.c_str());
+            }
+            Refuse(conn, request, "refused: the Host header names no host");
+            break;
+    }
+    return true;
+}
+
+// The setters (all named "SET_..."): the one check that needs the method runs only for them.
+bool IsSetter(const char* query) {
+    return query != nullptr && std::strncmp(query, "SET_", 4) == 0 &&
+           IsWriteMethod(get_query_method(query));
+}
+
 // A request addressed to a name a web page may have taken over, or made by a web page of another
-// site, is answered 403 before anything else runs, and said once per name or origin and start.
+// site, is answered 403 before anything else runs; so is a setter from a web browser not shown to
+// come from the server's own page. Each is said once per name, page or address and start.
 bool Refused(mg_connection* conn, const mg_request_info& request, ServingState& state) {
     const char* host = mg_get_header(conn, "Host");
-    if (const std::optional<std::string> name = RefusedHostName(
-            host != nullptr ? host : "", state.settings.allowed_hosts, state.own_host_name)) {
-        const std::string shown = LoggedText(*name);
-        if (state.refused_names.FirstTime(shown)) {
-            Log("TW: refused a request for the name %s (a web page may have pointed it here); if "
-                "you connect by this name, add it to allowed_hosts in twxpl.ini\n",
-                shown.c_str());
-        }
-        Send(conn, FramedReply(kRefusedReply,
-                               "refused: this server does not answer to this name (allowed_hosts)",
-                               BodySent(request)));
+    if (RefusedForItsHost(conn, request, state, host)) {
         return true;
     }
     const BrowserMarks marks{host, mg_get_header(conn, "Origin"), mg_get_header(conn, "Referer"),
@@ -123,8 +163,22 @@ bool Refused(mg_connection* conn, const mg_request_info& request, ServingState& 
                     shown.c_str());
             }
         }
-        Send(conn, FramedReply(kRefusedReply, "refused: a request from a web page of another site",
-                               BodySent(request)));
+        Refuse(conn, request, "refused: a request from a web page of another site");
+        return true;
+    }
+    if (IsSetter(request.query_string) && !FromServersOwnPage(marks) &&
+        FromWebBrowser(marks, {mg_get_header(conn, "User-Agent"), mg_get_header(conn, "Accept"),
+                               mg_get_header(conn, "Upgrade-Insecure-Requests"),
+                               mg_get_header(conn, "Sec-Fetch-Mode"),
+                               mg_get_header(conn, "Sec-Fetch-Dest")})) {
+        const std::string client = ClientAddressText(request.remote_addr);
+        if (state.refused_browsers.FirstTime(client)) {
+            Log("TW: refused a setter from a web browser at %s (setters are taken from the apps "
+                "only; the apps are not affected)\n",
+                client.c_str());
+        }
+        Refuse(conn, request,
+               "refused: setters are not taken from a web browser (the apps are not affected)");
         return true;
     }
     return false;

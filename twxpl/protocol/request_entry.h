@@ -23,9 +23,10 @@ class ServingState {
     std::atomic<bool> accepting{true};
     std::atomic<int> requests_inside{0};
     AppRequests requests;
-    AddressesSeen told_read_only;  // clients told that read_only keeps their writes out
-    AddressesSeen refused_pages;   // origins of web pages whose requests were refused
-    AddressesSeen refused_names;   // host names requests were refused for
+    AddressesSeen told_read_only;    // clients told that read_only keeps their writes out
+    AddressesSeen refused_pages;     // origins of web pages whose requests were refused
+    AddressesSeen refused_names;     // host names requests were refused for
+    AddressesSeen refused_browsers;  // clients whose browser's setters were refused
 };
 
 // What a worker of the library keeps between its requests, made as the library starts the thread

@@ -42,6 +42,26 @@ bool SameText(std::string_view text, std::string_view word) {
     return true;
 }
 
+// The server's own origin, "http://" and the Host; none without a Host.
+std::optional<std::string> OwnOrigin(const BrowserMarks& marks) {
+    if (marks.host == nullptr) {
+        return std::nullopt;
+    }
+    return ComparableOrigin(std::string("http://") + marks.host);
+}
+
+bool StartsWith(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && SameText(text.substr(0, start.size()), start);
+}
+
+bool Names(std::string_view text, std::string_view lower_case_word) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower.find(lower_case_word) != std::string::npos;
+}
+
 }  // namespace
 
 std::optional<std::string> ForeignWebPage(const BrowserMarks& marks) {
@@ -49,11 +69,7 @@ std::optional<std::string> ForeignWebPage(const BrowserMarks& marks) {
                    !SameText(marks.sec_fetch_site, "same-origin") &&
                    !SameText(marks.sec_fetch_site, "none");
     if (!foreign && (marks.origin != nullptr || marks.referer != nullptr)) {
-        // Without a Host, no origin is the server's own.
-        const std::optional<std::string> own =
-            marks.host != nullptr
-                ? std::optional<std::string>(ComparableOrigin(std::string("http://") + marks.host))
-                : std::nullopt;
+        const std::optional<std::string> own = OwnOrigin(marks);
         foreign =
             (marks.origin != nullptr && ComparableOrigin(marks.origin) != own) ||
             (marks.referer != nullptr && ComparableOrigin(RefererOrigin(marks.referer)) != own);
@@ -65,4 +81,22 @@ std::optional<std::string> ForeignWebPage(const BrowserMarks& marks) {
         return std::string(marks.origin);
     }
     return marks.referer != nullptr ? std::string(RefererOrigin(marks.referer)) : std::string();
+}
+
+bool FromWebBrowser(const BrowserMarks& marks, const BrowserTraits& traits) {
+    return (traits.user_agent != nullptr && StartsWith(traits.user_agent, "mozilla/")) ||
+           (traits.accept != nullptr &&
+            (Names(traits.accept, "text/html") || Names(traits.accept, "image/"))) ||
+           traits.upgrade_insecure_requests != nullptr || marks.sec_fetch_site != nullptr ||
+           traits.sec_fetch_mode != nullptr || traits.sec_fetch_dest != nullptr;
+}
+
+bool FromServersOwnPage(const BrowserMarks& marks) {
+    if (marks.sec_fetch_site != nullptr && SameText(marks.sec_fetch_site, "same-origin")) {
+        return true;
+    }
+    const std::optional<std::string> own = OwnOrigin(marks);
+    return own &&
+           ((marks.origin != nullptr && ComparableOrigin(marks.origin) == *own) ||
+            (marks.referer != nullptr && ComparableOrigin(RefererOrigin(marks.referer)) == *own));
 }

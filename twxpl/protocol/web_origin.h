@@ -1,6 +1,7 @@
-// Requests that a browser marks as made by a web page of another site: a page open anywhere in
-// the browser can make them (an image, a frame, a fetch, a navigation) without its user knowing.
-// The apps, native programs, send none of these marks. Any thread.
+// Requests made by web browsers. A page open anywhere in a browser can make it request the server
+// (an image, a frame, a fetch, a navigation) without its user knowing; to a network address over
+// plain http the browser marks none of them as the page's, and the page can drop its Referer. What
+// the page cannot take away tells a browser from the apps, native programs. Any thread.
 #pragma once
 
 #include <optional>
@@ -20,3 +21,23 @@ struct BrowserMarks {
 // Origin that is not the server's own ("http://" and the request's Host), a Referer whose origin
 // is not the server's own.
 std::optional<std::string> ForeignWebPage(const BrowserMarks& marks);
+
+// What a browser puts on its requests that no page can take away or change; each null when the
+// request lacks it.
+struct BrowserTraits {
+    const char* user_agent = nullptr;
+    const char* accept = nullptr;
+    const char* upgrade_insecure_requests = nullptr;
+    const char* sec_fetch_mode = nullptr;
+    const char* sec_fetch_dest = nullptr;
+};
+
+// A web browser made the request: its User-Agent starts "Mozilla/" (every engine's does), or it
+// carries what browsers add to navigations and images (an Accept naming HTML or images,
+// Upgrade-Insecure-Requests) or any Sec-Fetch- header. The apps send none of these.
+bool FromWebBrowser(const BrowserMarks& marks, const BrowserTraits& traits);
+
+// The browser shows that the request comes from the server's own page: Sec-Fetch-Site
+// "same-origin", or an Origin or a Referer whose origin is "http://" and the request's Host.
+// Typed into the address bar, or opened from a link elsewhere, it is not.
+bool FromServersOwnPage(const BrowserMarks& marks);

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-// An entry of a setting that cannot be read, with the number of its line in the file.
-struct UnreadableEntry {
-    int line = 0;
-    std::string entry;  // blanks around it removed; empty for an empty entry
+// A line of the file that limits who gets in or what they may do, and cannot be read.
+struct UnreadableGuard {
+    int line = 0;         // counted from 1
+    std::string key;      // the setting it is meant for: "allowed_clients" or "read_only"
+    std::string written;  // what cannot be read, for the pilot (see UnreadableEntryText)
 };
 
 struct Settings {
@@ -21,9 +22,9 @@ struct Settings {
     std::vector<std::string> allowed_clients;     // IPv4 addresses and networks
                                                   // ("192.168.1.0/24") that may connect; empty:
                                                   // any
-    // The first allowed_clients entry that cannot be read, on any of the key's lines: whom the
-    // pilot meant to let in is not known, so the server stays stopped.
-    std::optional<UnreadableEntry> unreadable_allowed_clients;
+    // The first line meant for allowed_clients or read_only that cannot be read: whom the pilot
+    // meant to let in, or whether to let them write, is not known, so the server stays stopped.
+    std::optional<UnreadableGuard> unreadable_guard;
     std::vector<std::string> allowed_hosts;  // host names requests may be addressed to besides
                                              // those always answered (see AnsweredHost), in
                                              // ComparableHostName's form

@@ -1,5 +1,6 @@
 #include "settings/settings_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <optional>
@@ -206,24 +207,37 @@ void ReadSecret(const LineValue& value, int number, Reader& reader) {
     }
 }
 
-void ReadSwitch(const char* key, bool& setting, const LineValue& value, int number,
-                Reader& reader) {
-    const std::optional<bool> on = Switch(value.text);
-    if (!on) {
-        reader.Note("TW: twxpl.ini line %d: %s is \"%s\", not 1 or 0; keeping %s\n", number, key,
-                    value.text.c_str(), OnOff(setting));
-        return;
+// The first line meant for a setting that limits who gets in or what they may do, and that
+// cannot be read.
+void KeepUnreadableGuard(int number, const char* key, std::string written, Reader& reader) {
+    if (!reader.settings().unreadable_guard) {
+        reader.settings().unreadable_guard = UnreadableGuard{number, key, std::move(written)};
     }
-    setting = *on;
-    reader.Note("TW: %s: %s\n", key, OnOff(setting));
 }
 
 void ReadAutostart(const LineValue& value, int number, Reader& reader) {
-    ReadSwitch("autostart", reader.settings().autostart, value, number, reader);
+    bool& autostart = reader.settings().autostart;
+    const std::optional<bool> on = Switch(value.text);
+    if (!on) {
+        reader.Note("TW: twxpl.ini line %d: autostart is \"%s\", not 1 or 0; keeping %s\n", number,
+                    value.text.c_str(), OnOff(autostart));
+        return;
+    }
+    autostart = *on;
+    reader.Note("TW: autostart: %s\n", OnOff(autostart));
 }
 
+// Whether apps may write is not guessed: a value that is not a switch keeps the server stopped.
 void ReadReadOnly(const LineValue& value, int number, Reader& reader) {
-    ReadSwitch("read_only", reader.settings().read_only, value, number, reader);
+    const std::optional<bool> on = Switch(value.text);
+    if (!on) {
+        reader.Note("TW: twxpl.ini line %d: read_only is %s, not 1 or 0\n", number,
+                    Quoted(value.text).c_str());
+        KeepUnreadableGuard(number, "read_only", "read_only " + Quoted(value.text), reader);
+        return;
+    }
+    reader.settings().read_only = *on;
+    reader.Note("TW: read_only: %s\n", OnOff(*on));
 }
 
 std::string Joined(const std::vector<std::string>& entries) {
@@ -248,9 +262,8 @@ void ReadAllowedClients(const LineValue& value, int number, Reader& reader) {
             "TW: twxpl.ini line %d: %s is not an IPv4 address or range such as 192.168.1.31 or "
             "192.168.1.0/24\n",
             number, UnreadableEntryText("allowed_clients", unreadable).c_str());
-        if (!settings.unreadable_allowed_clients) {
-            settings.unreadable_allowed_clients = UnreadableEntry{number, unreadable};
-        }
+        KeepUnreadableGuard(number, "allowed_clients",
+                            UnreadableEntryText("allowed_clients", unreadable), reader);
         return;
     }
     for (std::string& range : *ranges) {
@@ -346,22 +359,92 @@ LineValue Value(std::string_view rest, int number, Reader& reader) {
     return {std::string(span.value), span.quoted};
 }
 
+// The settings that limit who gets in or what they may do.
+constexpr const char* kGuardKeys[] = {"allowed_clients", "read_only"};
+
+// Letters and digits in lower case: "Allowed-Clients" and "allowed clients" as "allowedclients".
+std::string LettersAndDigits(std::string_view text) {
+    std::string kept;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            kept += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return kept;
+}
+
+// How many letters must be added, removed or changed to make one text the other.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The guard key a key the reader does not know nearly names: the same letters and digits with
+// other separators or in another case, or one letter off (two in a long key); null for none.
+const char* NearlyNamedGuard(std::string_view written) {
+    const std::string letters = LettersAndDigits(written);
+    if (letters.empty() || letters.size() > 64) {
+        return nullptr;
+    }
+    for (const char* key : kGuardKeys) {
+        const std::string wanted = LettersAndDigits(key);
+        if (EditDistance(letters, wanted) <= (wanted.size() > 8 ? 2u : 1u)) {
+            return key;
+        }
+    }
+    return nullptr;
+}
+
+// A line the reader cannot use: a guard key nearly named keeps the server stopped, since what the
+// pilot meant to limit is not known.
+bool KeptAsUnreadableGuard(std::string_view written_key, int number, Reader& reader) {
+    const char* guard = NearlyNamedGuard(written_key);
+    if (guard == nullptr) {
+        return false;
+    }
+    const std::string shown = Quoted(std::string(written_key));
+    reader.Note(
+        "TW: twxpl.ini line %d: %s is not a key the plugin knows, and seems meant for %s: write "
+        "it as %s=value\n",
+        number, shown.c_str(), guard, guard);
+    KeepUnreadableGuard(number, guard, shown + " in place of " + guard, reader);
+    return true;
+}
+
 // One line of the file, its number counted from 1. Only the first "=" separates the key from
-// the value: a secret may hold "=".
+// the value: a secret may hold "=". Keys match in any letter case, as INI files are written on
+// Windows.
 void ApplyLine(std::string_view line, int number, Reader& reader) {
     const std::string_view::size_type equals = line.find('=');
     if (equals == std::string_view::npos) {
-        reader.Note("TW: twxpl.ini line %d is not key=value, ignored\n", number);
+        // "allowed_clients: 10.0.0.5", "read_only 1": the key is the first word.
+        if (!KeptAsUnreadableGuard(line.substr(0, line.find_first_of(" \t:")), number, reader)) {
+            reader.Note("TW: twxpl.ini line %d is not key=value, ignored\n", number);
+        }
         return;
     }
     const std::string key(TrimBlanks(line.substr(0, equals)));
     for (const Key& known : kKeys) {
-        if (key == known.name) {
+        if (SameLetters(key, known.name)) {
             known.read(Value(line.substr(equals + 1), number, reader), number, reader);
             return;
         }
     }
-    reader.Note("TW: twxpl.ini line %d: unknown key \"%s\", ignored\n", number, key.c_str());
+    if (!KeptAsUnreadableGuard(key, number, reader)) {
+        reader.Note("TW: twxpl.ini line %d: unknown key \"%s\", ignored\n", number, key.c_str());
+    }
 }
 
 // Calls visit(line, number) for each line of the text, without its line end and the blanks at its
@@ -410,7 +493,7 @@ std::string WithSetting(const std::string& text, const std::string& key, const s
     ForEachLine(text, [&](std::string_view line, int) {
         const std::string_view::size_type equals = line.find('=');
         if (!line.empty() && !IsComment(line) && equals != std::string_view::npos &&
-            TrimBlanks(line.substr(0, equals)) == key) {
+            SameLetters(TrimBlanks(line.substr(0, equals)), key.c_str())) {
             found = FindValue(line.substr(equals + 1)).written;
         }
     });

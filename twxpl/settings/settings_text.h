@@ -5,14 +5,23 @@
 // and value.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "settings/settings.h"
 
+// A settings file that is there but cannot be read whole: what the pilot meant is not known, so
+// the server stays stopped.
+struct UnreadableFile {
+    std::string problem;  // "twxpl.ini is a folder, not a file"
+    std::string advice;   // what to do about it
+};
+
 // What a reading of the settings gave, and what the pilot is to be told of it.
 struct SettingsReading {
     Settings settings;
+    std::optional<UnreadableFile> unreadable_file;
     std::vector<std::string> log;  // whole lines, "TW: " to "\n", in the order of the file
     // The surprises an app will feel, to be said aloud: a port or a secret other than the pilot
     // probably meant, as the last line of its key leaves it.
@@ -20,9 +29,11 @@ struct SettingsReading {
 };
 
 // Any thread. The settings the text gives, starting from `current`: a key the text lacks keeps
-// its value there. The log names each setting it takes (never the secret's value), and, with its
-// line number, each line it cannot use, whose key then keeps its value, and each value taken
-// that the pilot may not have meant.
+// its value there. Keys match in any letter case. The log names each setting it takes (never the
+// secret's value), and, with its line number, each line it cannot use, whose key then keeps its
+// value, and each value taken that the pilot may not have meant. A line meant for allowed_clients
+// or read_only (or whose key nearly names one: "allowed-clients", "readonly", "allowed_clients:")
+// that cannot be read is kept in `unreadable_guard`.
 SettingsReading ReadSettingsText(const std::string& text, const Settings& current);
 
 // Any thread. The text with `key` set to `value`: the value of the last line that sets the key

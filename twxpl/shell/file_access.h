@@ -6,16 +6,25 @@
 #include <cstddef>
 #include <string>
 
-enum class FileRead { Read, Missing, Unreadable, TooLong, NotAFile };
+enum class FileRead {
+    Read,
+    Missing,
+    Unreadable,
+    TooLong,
+    NotAFile,
+    BrokenLink,  // a symbolic link to a file that is not there
+};
 
 struct FileBytes {
     FileRead result = FileRead::Missing;
-    std::string bytes;  // Read, TooLong: the file's first bytes
-    std::string kind;   // NotAFile: what is there instead, "a folder", "a named pipe (FIFO)"
+    std::string bytes;   // Read, TooLong: the file's first bytes
+    std::string kind;    // NotAFile: what is there instead, "a folder", "a named pipe (FIFO)"
+    std::string reason;  // Unreadable: the system's words, "Permission denied"
 };
 
 // The file's first `max_bytes` bytes; TooLong when there are more. Only a regular file is read
-// (through symbolic links); whatever else is at the path is NotAFile.
+// (through symbolic links); whatever else is at the path is NotAFile. Missing only when nothing
+// has the name.
 FileBytes ReadFileBytes(const std::string& path, std::size_t max_bytes);
 
 enum class Replacement {

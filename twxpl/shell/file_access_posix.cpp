@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -155,22 +154,30 @@ FileBytes ReadFileBytes(const std::string& path, std::size_t max_bytes) {
     // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever.
     Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
-        return {errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable, "",
-                ""};
+        const int error = errno;
+        struct stat link;
+        if (error != ENOENT && error != ENOTDIR) {
+            return {FileRead::Unreadable, "", "", std::strerror(error)};
+        }
+        // The name is there (a symbolic link) although what it names is not.
+        if (lstat(path.c_str(), &link) == 0) {
+            return {FileRead::BrokenLink, "", "", ""};
+        }
+        return {FileRead::Missing, "", "", ""};
     }
     struct stat status;
     if (fstat(file.get(), &status) != 0) {
-        return {FileRead::Unreadable, "", ""};
+        return {FileRead::Unreadable, "", "", std::strerror(errno)};
     }
     if (!S_ISREG(status.st_mode)) {
-        return {FileRead::NotAFile, "", KindOf(status.st_mode)};
+        return {FileRead::NotAFile, "", KindOf(status.st_mode), ""};
     }
-    FileBytes content{FileRead::Read, "", ""};
-    std::string& bytes = content.bytes;
-    bytes.assign(max_bytes + 1, '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t result = read(file.get(), bytes.data() + got, bytes.size() - got);
+    // Read in pieces: a buffer of the limit's size at every read would be the largest block the
+    // plugin asks for, and the C library keeps such blocks once they are freed.
+    FileBytes content{FileRead::Read, "", "", ""};
+    char piece[16 * 1024];
+    while (content.bytes.size() <= max_bytes) {
+        const ssize_t result = read(file.get(), piece, sizeof piece);
         if (result == 0) {
             break;
         }
@@ -178,12 +185,14 @@ FileBytes ReadFileBytes(const std::string& path, std::size_t max_bytes) {
             if (errno == EINTR) {
                 continue;
             }
-            return {FileRead::Unreadable, "", ""};
+            return {FileRead::Unreadable, "", "", std::strerror(errno)};
         }
-        got += static_cast<std::size_t>(result);
+        content.bytes.append(piece, static_cast<std::size_t>(result));
     }
-    bytes.resize(std::min(got, max_bytes));
-    content.result = got > max_bytes ? FileRead::TooLong : FileRead::Read;
+    if (content.bytes.size() > max_bytes) {
+        content.bytes.resize(max_bytes);
+        content.result = FileRead::TooLong;
+    }
     return content;
 }
 

@@ -127,33 +127,42 @@ FileBytes ReadFileBytes(const std::string& path, std::size_t max_bytes) {
     const std::wstring wide_path = Wide(path);
     const DWORD attributes = GetFileAttributesW(wide_path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return {FileRead::NotAFile, "", "a folder"};
+        return {FileRead::NotAFile, "", "a folder", ""};
     }
     Handle file(CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
-        return {IsMissing(GetLastError()) ? FileRead::Missing : FileRead::Unreadable, "", ""};
+        const DWORD error = GetLastError();
+        if (!IsMissing(error)) {
+            return {FileRead::Unreadable, "", "", Reason(error)};
+        }
+        // The name is there (a link) although what it names is not.
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            return {FileRead::BrokenLink, "", "", ""};
+        }
+        return {FileRead::Missing, "", "", ""};
     }
     if (const DWORD type = GetFileType(file.get()); type != FILE_TYPE_DISK) {
-        return {FileRead::NotAFile, "", type == FILE_TYPE_PIPE ? "a named pipe" : "a device"};
+        return {FileRead::NotAFile, "", type == FILE_TYPE_PIPE ? "a named pipe" : "a device", ""};
     }
-    FileBytes content{FileRead::Read, "", ""};
-    std::string& bytes = content.bytes;
-    bytes.assign(max_bytes + 1, '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
+    // Read in pieces: a buffer of the limit's size at every read would be the largest block the
+    // plugin asks for, and the C library keeps such blocks once they are freed.
+    FileBytes content{FileRead::Read, "", "", ""};
+    char piece[16 * 1024];
+    while (content.bytes.size() <= max_bytes) {
         DWORD part = 0;
-        const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1 << 20));
-        if (!ReadFile(file.get(), bytes.data() + got, size, &part, nullptr)) {
-            return {FileRead::Unreadable, "", ""};
+        if (!ReadFile(file.get(), piece, sizeof piece, &part, nullptr)) {
+            return {FileRead::Unreadable, "", "", Reason(GetLastError())};
         }
         if (part == 0) {
             break;
         }
-        got += part;
+        content.bytes.append(piece, part);
     }
-    bytes.resize(std::min(got, max_bytes));
-    content.result = got > max_bytes ? FileRead::TooLong : FileRead::Read;
+    if (content.bytes.size() > max_bytes) {
+        content.bytes.resize(max_bytes);
+        content.result = FileRead::TooLong;
+    }
     return content;
 }
 

@@ -108,7 +108,7 @@ void StartWith(const SettingsReading& reading) {
     }
     address_lines.clear();
     refused_text.clear();
-    start_refused = RefusedStart(current_settings);
+    start_refused = RefusedStart(reading);
     if (start_refused) {
         Log("%s", start_refused->log.c_str());
         XPLMSpeakString(start_refused->spoken.c_str());
@@ -135,10 +135,11 @@ void ForgetSettings() {
 }
 
 // Without Start with X-Plane, the reading here is only for the check mark: the settings are
-// told when the server starts.
+// told when the server starts. A file that cannot be read may hold Start with X-Plane: the pilot
+// is told now why the server stays stopped.
 void EnableServerControl() {
     const SettingsReading reading = ReadSettings();
-    if (current_settings.autostart) {
+    if (current_settings.autostart || reading.unreadable_file) {
         StartWith(reading);
     } else {
         ShowState();

@@ -8,8 +8,10 @@
 #include "settings/settings_text.h"
 
 // The settings the file gives, starting from `current` (see ReadSettingsText); `current` itself
-// when the file cannot be read. The log lines start with the file's path; nothing is logged
-// here: the caller tells the pilot what it read when it uses the settings.
+// when there is no file. A file that is there but cannot be read whole (no permission, not a
+// regular file, too long, not text) gives `current` with `unreadable_file` saying why. The log
+// lines start with the file's path; nothing is logged here: the caller tells the pilot what it
+// read when it uses the settings.
 SettingsReading UpdateServerPort(const Settings& current);
 
 enum class Saving { Saved, ReadOnly, Failed };

@@ -2,19 +2,34 @@
 
 #include <string>
 
-#include "settings/settings_text.h"
+namespace {
 
-std::optional<StartRefusal> RefusedStart(const Settings& settings) {
-    if (!settings.unreadable_allowed_clients) {
+// Why it matters, in the pilot's words.
+std::string Purpose(const std::string& key) {
+    return key == "read_only" ? "so that no app writes to the cockpit"
+                              : "so that no one else gets in";
+}
+
+}  // namespace
+
+std::optional<StartRefusal> RefusedStart(const SettingsReading& reading) {
+    if (reading.unreadable_file) {
+        const UnreadableFile& file = *reading.unreadable_file;
+        return StartRefusal{"TW: Server stays stopped, as twxpl.ini may limit who gets in: " +
+                                file.problem + "; " + file.advice + ", then choose Start server\n",
+                            "Tarnwing server stays stopped: " + file.problem,
+                            "Server stays stopped: twxpl.ini cannot be read"};
+    }
+    const std::optional<UnreadableGuard>& guard = reading.settings.unreadable_guard;
+    if (!guard) {
         return std::nullopt;
     }
-    const std::string line = std::to_string(settings.unreadable_allowed_clients->line);
-    const std::string entry =
-        UnreadableEntryText("allowed_clients", settings.unreadable_allowed_clients->entry);
-    return StartRefusal{"TW: Server stays stopped so that no one else gets in: twxpl.ini line " +
-                            line + ", " + entry +
+    const std::string line = std::to_string(guard->line);
+    const std::string purpose = Purpose(guard->key);
+    return StartRefusal{"TW: Server stays stopped " + purpose + ": twxpl.ini line " + line + ", " +
+                            guard->written +
                             ", cannot be read; correct the line, then choose Start server\n",
-                        "Tarnwing server stays stopped so that no one else gets in: in line " +
-                            line + " of twxpl.ini, " + entry + " cannot be read",
-                        "Server stays stopped: twxpl.ini line " + line + ", allowed_clients"};
+                        "Tarnwing server stays stopped " + purpose + ": in line " + line +
+                            " of twxpl.ini, " + guard->written + " cannot be read",
+                        "Server stays stopped: twxpl.ini line " + line + ", " + guard->key};
 }

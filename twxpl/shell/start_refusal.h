@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/settings.h"
+#include "settings/settings_text.h"
 
 struct StartRefusal {
     std::string log;  // a whole line, "TW: " to "\n"
@@ -13,7 +13,8 @@ struct StartRefusal {
     std::string menu_item;
 };
 
-// An allowed_clients entry that cannot be read: whom the pilot meant to let in is not known, and
-// starting with anyone allowed would let in the strangers the pilot meant to keep out. None when
-// the server may start.
-std::optional<StartRefusal> RefusedStart(const Settings& settings);
+// A settings file that is there but cannot be read whole, or a line meant for allowed_clients or
+// read_only that cannot be read: whom the pilot meant to keep out, or from writing, is not known,
+// and starting with the built-in settings (anyone allowed, writes on) would let them in. None
+// when the server may start.
+std::optional<StartRefusal> RefusedStart(const SettingsReading& reading);
