@@ -16,7 +16,8 @@ address bar. What the plugin received and answered is read off the wire (plugin_
 - each form reached the plugin at least once (else the test proves nothing for it), and a page that
   drops its Referer sent none;
 - the pilot's page, typed, opens from both addresses, and a typed read is answered;
-- each refusal is logged once.
+- each refusal is logged once;
+- then an app's setter by each address sets the transponder: the plugin told apps from browsers.
 Prints what the browser sent for each case and what the plugin answered.
 
 Skipped (77) where the engine is not installed or no network namespace can be made (not root).
@@ -25,6 +26,7 @@ usage: check_setters_from_browsers.py chromium|firefox|webkit TWXPL_SIM PLUGIN_F
 """
 
 import os
+import socket
 import sys
 import time
 import urllib.parse
@@ -41,11 +43,12 @@ from setter_pages import (IN_THE_PAGE, PAGE_OF_ITS_OWN, TYPED, Case, Codes, Page
 
 SQUAWK = "sim/cockpit/radios/transponder_code"
 REFUSALS = ("refused: setters are not taken from a web browser (the apps are not affected)",
-            "refused: a request from a web page of another site",
-            "refused: this server does not answer to this name (allowed_hosts)")
+            "refused: a request from a web page of another site")
+REFUSED_HOST = "refused: this server does not answer to this "  # name or address
 RUNS_WAIT_S = 120
 PAGE_TITLE = "<title>Tarnwing Server</title>"
 PAGE_TEXT = "Hello from Tarnwing Server!"
+APP_AGENT = "Tarnwing/3 CFNetwork/1496.0.7 Darwin/23.5.0"
 
 
 def transponder(simulator):
@@ -91,6 +94,11 @@ def answer(exchange):
     return f"{exchange.status} {exchange.body[:60]!r}"
 
 
+def refused(exchange):
+    return exchange.status == 403 and exchange.body is not None and (
+        exchange.body in REFUSALS or exchange.body.startswith(REFUSED_HOST))
+
+
 def check_setters(cases, exchanges, pages):
     """Each case's requests as the plugin answered them, with what the pages saw of those the
     browser did not send; the faults found."""
@@ -106,8 +114,7 @@ def check_setters(cases, exchanges, pages):
                   f"{answer(exchange)}")
             if exchange.body is not None and exchange.body.startswith("SET_SQUAWK;"):
                 faults.append(f"{case}: the setter ran: {answer(exchange)}")
-            elif "SET_SQUAWK(" in exchange.target and (exchange.status != 403 or
-                                                       exchange.body not in REFUSALS):
+            elif "SET_SQUAWK(" in exchange.target and not refused(exchange):
                 faults.append(f"{case}: not refused: {answer(exchange)}")
             if case.form != TYPED and not case.referer and exchange.header("Referer"):
                 faults.append(f"{case}: the page meant to send no Referer sent "
@@ -156,6 +163,29 @@ def check_log(output):
     if not refusals:
         return ["no refusal in the log"]
     return [f"said more than once: {line!r}" for line in repeated]
+
+
+def app_writes(simulator, addresses, codes):
+    """After the browser, an app's setter by each address: answered, and the transponder set."""
+    faults = []
+    for name, base in addresses:
+        code = codes.take()
+        host = base[len("http://"):]
+        address, _, port = host.rpartition(":")
+        with socket.create_connection((address, int(port)), timeout=10) as connection:
+            connection.sendall(f"GET /?SET_SQUAWK({code}) HTTP/1.1\r\nHost: {host}\r\n"
+                               f"User-Agent: {APP_AGENT}\r\nAccept: */*\r\n"
+                               "Connection: close\r\n\r\n".encode())
+            reply = b""
+            while chunk := connection.recv(65536):
+                reply += chunk
+        if not reply.startswith(b"HTTP/1.1 200 OK") or b"\r\n\r\nSET_SQUAWK;;ok;" not in reply:
+            faults.append(f"an app's setter by {name} was not answered: {reply[:200]!r}")
+        elif transponder(simulator) != code:
+            faults.append(f"an app's setter by {name} did not set the transponder to {code}")
+        else:
+            print(f"ok: an app's setter by {name} sets the transponder")
+    return faults
 
 
 def open_pages(engine, urls, spaces, pages, runs, typed):
@@ -219,11 +249,12 @@ def main(engine_name, sim, plugin):
                 faults.append(f"the transponder was set to {code}: {cases.get(code, 'no case')}")
         if after != before:
             faults.append(f"the transponder moved from {before} to {after}")
+        faults += app_writes(simulator, [a for a in addresses if a[0] != "0.0.0.0"], codes)
         faults += check_log(simulator.output())
         if faults:
             raise Failure("\n".join(faults))
-    sent = sum(1 for exchange in exchanges if code_of(exchange.target) in cases)
-    print(f"PASS: {sent} setters of {len(cases)} reached the plugin from {engine.name}, "
+    sent = {code_of(exchange.target) for exchange in exchanges} & set(cases)
+    print(f"PASS: {len(sent)} setters of {len(cases)} reached the plugin from {engine.name}, "
           "none moved the transponder")
 
 

@@ -139,7 +139,7 @@ def typed_test_page(tab, plugin):
 SECRET = "cupOfCheer"  # the settings' default
 NATIVE_AGENT = "Tarnwing/3 CFNetwork/1496.0.7 Darwin/23.5.0"
 APP_HEADERS = f"User-Agent: {NATIVE_AGENT}\r\nAccept: */*\r\nAccept-Language: en-GB,en;q=0.9\r\n"
-REFUSED_NAME = "refused: this server does not answer to this name (allowed_hosts)"
+REFUSED_HOST = "refused: this server does not answer to this "  # name or address
 
 
 def signed_body(method, reply):
@@ -200,7 +200,7 @@ def hosts_no_app_uses(port):
     for index, host in enumerate(hosts):
         reply = exchange(port, f"GET /?SET_SQUAWK({6001 + index}) HTTP/1.1\r\nHost: {host}\r\n"
                                f"{APP_HEADERS}Connection: close\r\n\r\n")
-        if not reply.startswith("HTTP/1.1 403") or not reply.endswith("\r\n\r\n" + REFUSED_NAME):
+        if not reply.startswith("HTTP/1.1 403") or "\r\n\r\n" + REFUSED_HOST not in reply:
             answered.append(f"Host {host}: {reply[:200]!r}")
     if answered:
         raise Failure("not refused:\n" + "\n".join(answered))
