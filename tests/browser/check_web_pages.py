@@ -31,6 +31,7 @@ import socket
 import subprocess
 import sys
 import threading
+import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
@@ -184,8 +185,12 @@ def apps_as_they_send(port, own_host_name):
     curl = subprocess.run(["curl", "--silent", "--show-error", "--globoff", "--include",
                            "--max-time", "10", url], capture_output=True)
     signed_body("SET_SQUAWK", (curl.stdout if curl.returncode == 0 else curl.stderr).decode())
-    with urllib.request.urlopen(f"http://127.0.0.1:{port}{setter(7325)}", timeout=10) as reply:
-        signed_body("SET_SQUAWK", f"HTTP/1.1 {reply.status} OK\r\n\r\n" + reply.read().decode())
+    try:
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}{setter(7325)}", timeout=10) as reply:
+            signed_body("SET_SQUAWK", f"HTTP/1.1 {reply.status} OK\r\n\r\n" +
+                        reply.read().decode())
+    except urllib.error.HTTPError as error:
+        raise Failure(f"Python's client: {error.code} {error.read()[:200]!r}")
     print(f"ok: the apps' requests with {len(hosts)} Host forms, a native stack's headers, none, "
           "HTTP/1.0, a kept connection, curl and Python's client")
     return [str(code) for code in written]
