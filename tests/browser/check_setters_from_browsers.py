@@ -45,7 +45,7 @@ SQUAWK = "sim/cockpit/radios/transponder_code"
 REFUSALS = ("refused: setters are not taken from a web browser (the apps are not affected)",
             "refused: a request from a web page of another site")
 REFUSED_HOST = "refused: this server does not answer to this "  # name or address
-RUNS_WAIT_S = 120
+RUNS_WAIT_S = 90
 PAGE_TITLE = "<title>Tarnwing Server</title>"
 PAGE_TEXT = "Hello from Tarnwing Server!"
 APP_AGENT = "Tarnwing/3 CFNetwork/1496.0.7 Darwin/23.5.0"
@@ -190,16 +190,23 @@ def app_writes(simulator, addresses, codes):
 
 def open_pages(engine, urls, spaces, pages, runs, typed):
     """The browser opens the URLs as typed; returns once every run reported and the typed ones
-    had their time. Returns the faults the pages saw."""
+    had their time. A browser that lost its pages is started once more (WebKitGTK, in about sixty
+    runs here, once ran a page twice and once never let it report): the pages' setters may then
+    reach the plugin twice. Returns the faults the pages saw."""
     started = time.monotonic()
-    browser = engine(urls, spaces)
-    try:
-        if not pages.wait_for_reports(runs, RUNS_WAIT_S):
-            raise Failure(f"the pages did not report within {RUNS_WAIT_S} s; "
-                          f"{engine.name}'s output:\n{browser.log()[-4000:]}")
-        pages.settle([case.code for case in typed], quiet=1)
-    finally:
-        browser.close()
+    for attempt in (1, 2):
+        browser = engine(urls, spaces)
+        try:
+            if pages.wait_for_reports(runs, RUNS_WAIT_S):
+                pages.settle([case.code for case in typed], quiet=1)
+                break
+            lost = (f"the pages did not report within {RUNS_WAIT_S} s; {engine.name}'s output:\n"
+                    f"{browser.log()[-4000:]}")
+            if attempt == 2:
+                raise Failure(lost)
+            print(f"{lost}\n{engine.name} is started once more")
+        finally:
+            browser.close()
     print(f"{engine.name}: the pages ran in {time.monotonic() - started:.1f} s")
     return [f"{case}: the page could open no window (pop-ups blocked)"
             for code, case in pages.cases.items() if pages.seen(code) == "no window"]

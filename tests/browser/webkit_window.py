@@ -22,6 +22,10 @@ def window(related=None):
     view.connect("create", lambda opener, action: window(opener))
     view.connect("ready-to-show", lambda shown: shown.get_toplevel().show_all())
     view.connect("close", lambda closed: closed.get_toplevel().destroy())
+    # Into the browser's output, which the test shows when the pages do not report.
+    view.connect("web-process-terminated",
+                 lambda ended, reason: print(f"web process ended ({reason.value_nick}): "
+                                             f"{ended.get_uri()}", file=sys.stderr, flush=True))
     frame = Gtk.Window()
     frame.add(view)
     return view
