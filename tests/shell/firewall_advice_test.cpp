@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,45 @@ TEST(FirewallAdvice, SpokenWarningsReadSettingsPathOut) {
               "Tarnwing server: Windows treats the Wi-Fi Home-5G as a public network, and its "
               "firewall lets no tablet reach X-Plane there: Settings, Network & internet, Wi-Fi, "
               "Home-5G, Private network");
+}
+
+// The file's text with every run of white space one blank: the readmes wrap their lines.
+std::string Flowing(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
+    std::string text;
+    for (auto c = std::istreambuf_iterator<char>(file); c != std::istreambuf_iterator<char>();
+         ++c) {
+        const bool blank = *c == ' ' || *c == '\n' || *c == '\r';
+        if (!blank) {
+            text.push_back(*c);
+        } else if (!text.empty() && text.back() != ' ') {
+            text.push_back(' ');
+        }
+    }
+    return text;
+}
+
+TEST(FirewallAdvice, TheReadmesGiveThePluginsOwnWords) {
+    FirewallFacts ethernet = PublicWiFiWithPrivateRules();
+    ethernet.medium = NetworkMedium::Ethernet;
+    ethernet.network_name = "Network 3";
+    FirewallFacts block_rule = PublicWiFiWithPrivateRules();
+    BlockBut([](FirewallRule&) {})(block_rule);
+    FirewallFacts block_all = PublicWiFiWithPrivateRules();
+    block_all.block_all_inbound = true;
+    const std::vector<std::string> warnings = {
+        AdviseOnFirewall(PublicWiFiWithPrivateRules(), {1234}).warning,
+        AdviseOnFirewall(ethernet, {1234}).warning,
+        AdviseOnFirewall(block_rule, {1234}).warning,
+        AdviseOnFirewall(block_all, {1234}).warning,
+    };
+    for (const char* readme : {"/package/README.txt", "/README.md"}) {
+        const std::string text = Flowing(std::string(TWXPL_SOURCE_DIR) + readme);
+        for (const std::string& warning : warnings) {
+            EXPECT_THAT(text, HasSubstr("\"" + warning + "\"")) << readme;
+        }
+    }
 }
 
 }  // namespace
