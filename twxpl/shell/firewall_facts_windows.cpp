@@ -11,75 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "shell/com_windows.h"
 #include "shell/firewall_facts.h"
 #include "shell/firewall_program_windows.h"
+#include "shell/firewall_rule_windows.h"
 
 namespace {
-
-// One reference to a COM object, released when it goes.
-template <typename Interface>
-class Com {
-  public:
-    Com() = default;
-    ~Com() { Reset(); }
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-
-    void Reset() {
-        if (pointer_ != nullptr) {
-            pointer_->Release();
-            pointer_ = nullptr;
-        }
-    }
-    Interface** Out() {
-        Reset();
-        return &pointer_;
-    }
-    void** OutVoid() { return reinterpret_cast<void**>(Out()); }
-    Interface* operator->() const { return pointer_; }
-    Interface& operator*() const { return *pointer_; }
-
-  private:
-    Interface* pointer_ = nullptr;
-};
-
-// A text COM hands over, freed when it goes.
-class Bstr {
-  public:
-    Bstr() = default;
-    ~Bstr() { SysFreeString(text_); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-
-    BSTR* Out() {
-        SysFreeString(text_);
-        text_ = nullptr;
-        return &text_;
-    }
-    std::wstring Wide() const { return text_ == nullptr ? L"" : std::wstring(text_); }
-    std::string Text() const { return Utf8(text_); }
-
-  private:
-    BSTR text_ = nullptr;
-};
-
-// COM on the calling thread, from construction to destruction.
-class ComApartment {
-  public:
-    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-    ~ComApartment() {
-        if (SUCCEEDED(result_)) {
-            CoUninitialize();
-        }
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-    HRESULT result() const { return result_; }
-
-  private:
-    HRESULT result_;
-};
 
 std::string Why(HRESULT result) {
     char text[16];
@@ -194,54 +131,6 @@ void ReadNetwork(const RouteAdapter& adapter, FirewallFacts& facts) {
                            " is not in the network list)");
 }
 
-// `program`: X-Plane's, comparable.
-std::optional<FirewallRule> ReadRule(INetFwRule& from, const std::wstring& program) {
-    FirewallRule rule;
-    NET_FW_RULE_DIRECTION direction = NET_FW_RULE_DIR_IN;
-    if (FAILED(from.get_Direction(&direction))) {
-        return std::nullopt;
-    }
-    rule.inbound = direction == NET_FW_RULE_DIR_IN;
-    if (!rule.inbound) {
-        return rule;  // no other field counts
-    }
-    Bstr name, ports, application, service, remote, local, types;
-    VARIANT_BOOL enabled = VARIANT_FALSE;
-    NET_FW_ACTION action = NET_FW_ACTION_BLOCK;
-    VARIANT interfaces;
-    VariantInit(&interfaces);
-    const bool read =
-        SUCCEEDED(from.get_Name(name.Out())) && SUCCEEDED(from.get_Enabled(&enabled)) &&
-        SUCCEEDED(from.get_Action(&action)) && SUCCEEDED(from.get_Profiles(&rule.profiles)) &&
-        SUCCEEDED(from.get_Protocol(&rule.protocol)) &&
-        SUCCEEDED(from.get_LocalPorts(ports.Out())) &&
-        SUCCEEDED(from.get_ApplicationName(application.Out())) &&
-        SUCCEEDED(from.get_ServiceName(service.Out())) &&
-        SUCCEEDED(from.get_RemoteAddresses(remote.Out())) &&
-        SUCCEEDED(from.get_LocalAddresses(local.Out())) &&
-        SUCCEEDED(from.get_InterfaceTypes(types.Out())) &&
-        SUCCEEDED(from.get_Interfaces(&interfaces));
-    rule.interfaces_named = interfaces.vt != VT_EMPTY && interfaces.vt != VT_NULL;
-    VariantClear(&interfaces);
-    if (!read) {
-        return std::nullopt;
-    }
-    rule.name = name.Text();
-    rule.enabled = enabled != VARIANT_FALSE;
-    rule.allow = action == NET_FW_ACTION_ALLOW;
-    rule.local_ports = ports.Text();
-    rule.application = application.Text();
-    rule.service = service.Text();
-    rule.remote_addresses = remote.Text();
-    rule.local_addresses = local.Text();
-    rule.interface_types = types.Text();
-    const std::wstring path = application.Wide();
-    rule.program = path.empty()                              ? RuleProgram::Any
-                   : SamePath(ComparablePath(path), program) ? RuleProgram::XPlane
-                                                             : RuleProgram::Other;
-    return rule;
-}
-
 // Every rule, or none when one of them cannot be read: a rule missed could be the one that
 // lets the tablets in.
 void ReadRules(INetFwPolicy2& policy, const std::wstring& program,
@@ -328,7 +217,8 @@ void ReadFirewall(const std::function<bool()>& stopping, FirewallFacts& facts) {
              "the firewall's default for incoming connections", facts)) {
         facts.inbound_allowed_without_rule = action == NET_FW_ACTION_ALLOW;
     }
-    if (facts.firewall_enabled.value_or(false) && !facts.block_all_inbound.value_or(false)) {
+    // Not needed when the firewall is off or blocks everything anyway.
+    if (facts.firewall_enabled != false && facts.block_all_inbound != true) {
         ReadRules(*policy, ComparablePath(ThisProgram()), stopping, facts);
     }
 }
