@@ -25,14 +25,13 @@ const std::string kPublicEthernet =
     "Windows treats the Ethernet network Network 3 as a public network, and its firewall lets "
     "no tablet reach X-Plane there: Settings > Network & internet > Ethernet > Private network";
 const std::string kBlockRule =
-    "Windows Firewall keeps every tablet from X-Plane with its rule \"X-Plane 12\": Windows "
-    "Security > Firewall & network protection > Advanced settings > Inbound Rules > X-Plane 12, "
-    "those with a block sign > Delete; then Stop server, Start server, and allow X-Plane when "
-    "Windows asks";
+    "Windows Firewall blocks X-Plane with its rule \"X-Plane 12\": Windows Security > Firewall "
+    "& network protection > Advanced settings > Inbound Rules > X-Plane 12 > Delete, then Stop "
+    "server, Start server and allow X-Plane when Windows asks";
 const std::string kBlockAllPublic =
-    "Windows Firewall blocks all incoming connections on the Wi-Fi Home-5G, a public network, so "
-    "no tablet reaches X-Plane there: Windows Security > Firewall & network protection > Public "
-    "network > untick \"Blocks all incoming connections\"";
+    "Windows Firewall blocks every incoming connection on the Wi-Fi Home-5G, a public network: "
+    "Windows Security > Firewall & network protection > Public network > untick \"Blocks all "
+    "incoming connections\"";
 
 // The pair of rules Windows writes when the pilot answers its question about X-Plane, for TCP and
 // UDP.
@@ -245,9 +244,9 @@ TEST(FirewallAdvice, EachTrapHasItsWordsAndNothingIsSaidWhenTabletsGetIn) {
              facts.category = NetworkCategory::Private;
              facts.block_all_inbound = true;
          },
-         "Windows Firewall blocks all incoming connections on the Wi-Fi Home-5G, a private "
-         "network, so no tablet reaches X-Plane there: Windows Security > Firewall & network "
-         "protection > Private network > untick \"Blocks all incoming connections\""},
+         "Windows Firewall blocks every incoming connection on the Wi-Fi Home-5G, a private "
+         "network: Windows Security > Firewall & network protection > Private network > untick "
+         "\"Blocks all incoming connections\""},
         {"all incoming blocked on a domain network, Ethernet",
          [](FirewallFacts& facts) {
              facts.category = NetworkCategory::Domain;
@@ -255,9 +254,9 @@ TEST(FirewallAdvice, EachTrapHasItsWordsAndNothingIsSaidWhenTabletsGetIn) {
              facts.network_name = "corp.example";
              facts.block_all_inbound = true;
          },
-         "Windows Firewall blocks all incoming connections on the Ethernet network corp.example, a "
-         "domain network, so no tablet reaches X-Plane there: Windows Security > Firewall & "
-         "network protection > Domain network > untick \"Blocks all incoming connections\""},
+         "Windows Firewall blocks every incoming connection on the Ethernet network corp.example, "
+         "a domain network: Windows Security > Firewall & network protection > Domain network > "
+         "untick \"Blocks all incoming connections\""},
         {"all incoming blocked when the firewall is off",
          [](FirewallFacts& facts) {
              facts.block_all_inbound = true;

@@ -171,25 +171,23 @@ std::string PublicNetworkWarning(const FirewallFacts& facts) {
            page + " > Private network";
 }
 
+// Deleting every rule of the name, the block rules and any allow rule beside them, lets Windows
+// ask about X-Plane anew.
 std::string BlockRuleWarning(const FirewallRule& rule) {
     const std::string name = Shown(rule.name);
-    return "Windows Firewall keeps every tablet from X-Plane with its rule \"" + name +
+    return "Windows Firewall blocks X-Plane with its rule \"" + name +
            "\": Windows Security > Firewall & network protection > Advanced settings > Inbound "
            "Rules > " +
-           name +
-           ", those with a block sign > Delete; then Stop server, Start server, and allow X-Plane "
-           "when Windows asks";
+           name + " > Delete, then Stop server, Start server and allow X-Plane when Windows asks";
 }
 
 std::string BlockAllWarning(const FirewallFacts& facts, long profile) {
     std::string kind = ProfileName(profile);
     std::string page = kind;
     page[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(page[0])));
-    return "Windows Firewall blocks all incoming connections on " + NetworkText(facts) + ", a " +
-           kind +
-           " network, so no tablet reaches X-Plane there: Windows Security > Firewall & network "
-           "protection > " +
-           page + " network > untick \"Blocks all incoming connections\"";
+    return "Windows Firewall blocks every incoming connection on " + NetworkText(facts) + ", a " +
+           kind + " network: Windows Security > Firewall & network protection > " + page +
+           " network > untick \"Blocks all incoming connections\"";
 }
 
 // What one port's rules say: a warning, "" when tablets get in or that is not known.
