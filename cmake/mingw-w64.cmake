@@ -14,10 +14,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Programs built here run under Wine when a test or the build runs them: quiet, in a Wine prefix
-# of the build's own (tests/CMakeLists.txt starts its session once per test run).
+# of the build's own (tests/CMakeLists.txt starts its session once per test run), without address
+# space randomisation, which now and then makes Wine fail to start (scripts/without-aslr).
 find_program(TWXPL_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(TWXPL_WINE)
   set(TWXPL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      env WINEPREFIX=${TWXPL_WINE_PREFIX} WINEDEBUG=-all ${TWXPL_WINE})
+      ${CMAKE_CURRENT_LIST_DIR}/../scripts/without-aslr env WINEPREFIX=${TWXPL_WINE_PREFIX}
+      WINEDEBUG=-all ${TWXPL_WINE})
 endif()

@@ -11,7 +11,8 @@ shift 2
 reports=$(mktemp)
 trap 'rm -f "$reports"' EXIT
 
-env WINEPREFIX="$prefix" WINEDEBUG=warn+heap "$wine" "$@" 2>"$reports"
+"$(dirname "$0")/../../scripts/without-aslr" env WINEPREFIX="$prefix" WINEDEBUG=warn+heap \
+    "$wine" "$@" 2>"$reports"
 status=$?
 if grep -q ':heap:' "$reports"; then
     echo "wine_heap_check: Wine's heap reported misuse (count, thread:class:channel:function):"

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/personality.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,11 +71,21 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments) {
     }
     envp.push_back(nullptr);
 
+    const bool windows = SimRunsOnWindows();
     pid_ = fork();
     if (pid_ < 0) {
         throw std::runtime_error("fork failed");
     }
     if (pid_ == 0) {
+        // Wine's processes start without address space randomisation, as scripts/without-aslr
+        // starts them: now and then Wine fails to start with it. Where the system refuses,
+        // twxpl-sim runs as it would without.
+        if (windows) {
+            const int persona = personality(0xffffffff);
+            if (persona != -1) {
+                personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE);
+            }
+        }
         dup2(console.read_end, STDIN_FILENO);
         dup2(output.write_end, STDOUT_FILENO);
         dup2(errors.write_end, STDERR_FILENO);

@@ -12,7 +12,8 @@ objdump=$1
 plugin=$2
 sdk_headers=$3
 # Windows' own DLLs that the plugin may import. Add one here when the plugin starts using it.
-system_dlls="KERNEL32.dll msvcrt.dll WS2_32.dll IPHLPAPI.DLL"
+# ole32 and OLEAUT32: COM, through which the plugin reads the network's category and the firewall.
+system_dlls="KERNEL32.dll msvcrt.dll WS2_32.dll IPHLPAPI.DLL ole32.dll OLEAUT32.dll"
 
 # shellcheck source-path=SCRIPTDIR source=entry_points.sh
 source "$(dirname "$0")/entry_points.sh"

@@ -66,7 +66,7 @@ wine=$(sed -n 's/^TWXPL_WINE:FILEPATH=//p' "$windows_build/CMakeCache.txt")
 export WINEPREFIX=$windows_build/wine
 "$sources/scripts/wine-session" start
 trap 'end_session; "$sources/scripts/wine-session" stop' EXIT
-SIM=("$wine" "$windows_build/twxpl-sim.exe")
+SIM=("$sources/scripts/without-aslr" "$wine" "$windows_build/twxpl-sim.exe")
 # Ctrl-C: Windows has no SIGTERM.
 SIM_STOP_SIGNAL=INT
 # Wine's drive Z: is this machine's "/".

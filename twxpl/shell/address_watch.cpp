@@ -1,39 +1,75 @@
 #include "shell/address_watch.h"
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "shell/address_lines.h"
+#include "shell/firewall_facts.h"
 #include "support/log.h"
-#include "support/network_addresses.h"
 #include "support/thread_priority.h"
 
 namespace {
 
-// Often enough that the menu follows a Wi-Fi that connects while the pilot looks; a lookup takes
-// well under a millisecond.
-constexpr std::chrono::seconds kLookupInterval{3};
+// The addresses the default route leaves by: other ones are another network.
+std::vector<IpAddress> DefaultRouteAddresses(const std::vector<NetworkAddress>& addresses) {
+    std::vector<IpAddress> route;
+    for (const NetworkAddress& address : addresses) {
+        if (address.default_route) {
+            route.push_back(address.address);
+        }
+    }
+    return route;
+}
+
+std::vector<IpAddress> Own(const std::vector<NetworkAddress>& addresses) {
+    std::vector<IpAddress> own;
+    for (const NetworkAddress& address : addresses) {
+        own.push_back(address.address);
+    }
+    return own;
+}
+
+// The TCP ports of the sockets other devices can reach, each once.
+std::vector<int> ReachablePorts(const std::vector<ListeningEntry>& listening) {
+    std::vector<int> ports;
+    for (const ListeningEntry& socket : listening) {
+        if ((!socket.address || !socket.address->IsLoopback()) &&
+            std::find(ports.begin(), ports.end(), socket.port) == ports.end()) {
+            ports.push_back(socket.port);
+        }
+    }
+    return ports;
+}
 
 }  // namespace
 
-struct AddressWatch::Watch {
-    std::vector<ListeningEntry> listening;  // the thread's own
+NetworkReads SystemNetworkReads() {
+    return {LocalAddresses, ReadFirewallFacts};
+}
 
-    std::mutex mutex;  // guards the members below it; held for no lookup
+struct AddressWatch::Watch {
+    // The thread's own:
+    NetworkReads reads;
+    std::vector<ListeningEntry> listening;
+    std::vector<IpAddress> route;  // the addresses of the default route at the last lookup
+
+    mutable std::mutex mutex;  // guards the members below it; held for no lookup
     std::condition_variable wake;
     bool stop = false;
     std::vector<std::string> lines;
     bool changed = false;
+    std::optional<FirewallAdvice> advice;
+    std::vector<IpAddress> own;
 
     std::atomic<bool> ended{false};
     std::thread thread;
 };
 
-AddressWatch::AddressWatch() = default;
+AddressWatch::AddressWatch(NetworkReads reads) : reads_(std::move(reads)) {}
 
 AddressWatch::~AddressWatch() {
     Stop();
@@ -41,28 +77,58 @@ AddressWatch::~AddressWatch() {
 }
 
 void AddressWatch::Run(Watch& watch) {
+    const auto stopping = [&watch] {
+        std::lock_guard<std::mutex> lock(watch.mutex);
+        return watch.stop;
+    };
+    const std::vector<int> ports = ReachablePorts(watch.listening);
+    const auto check_firewall = [&] {
+        if (ports.empty()) {
+            return;
+        }
+        std::optional<FirewallFacts> facts = watch.reads.firewall(stopping);
+        if (!facts || stopping()) {
+            return;
+        }
+        FirewallAdvice advice = AdviseOnFirewall(*facts, ports);
+        std::lock_guard<std::mutex> lock(watch.mutex);
+        watch.advice = std::move(advice);
+    };
+    check_firewall();
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(watch.mutex);
-            if (watch.wake.wait_for(lock, kLookupInterval, [&] { return watch.stop; })) {
+            if (watch.wake.wait_for(lock, watch.reads.interval, [&] { return watch.stop; })) {
                 break;
             }
         }
-        std::vector<std::string> lines = AddressLines(LocalAddresses(), watch.listening);
-        std::lock_guard<std::mutex> lock(watch.mutex);
-        if (lines != watch.lines) {
-            watch.lines = std::move(lines);
-            watch.changed = true;
+        const std::vector<NetworkAddress> addresses = watch.reads.addresses();
+        std::vector<std::string> lines = AddressLines(addresses, watch.listening);
+        {
+            std::lock_guard<std::mutex> lock(watch.mutex);
+            watch.own = Own(addresses);
+            if (lines != watch.lines) {
+                watch.lines = std::move(lines);
+                watch.changed = true;
+            }
+        }
+        if (std::vector<IpAddress> route = DefaultRouteAddresses(addresses); route != watch.route) {
+            watch.route = std::move(route);
+            check_firewall();
         }
     }
     watch.ended = true;
 }
 
-void AddressWatch::Start(std::vector<ListeningEntry> listening, std::vector<std::string> lines) {
+void AddressWatch::Start(std::vector<ListeningEntry> listening,
+                         std::vector<NetworkAddress> addresses) {
     Stop();
     auto watch = std::make_unique<Watch>();
+    watch->reads = reads_;
+    watch->lines = AddressLines(addresses, listening);
     watch->listening = std::move(listening);
-    watch->lines = std::move(lines);
+    watch->own = Own(addresses);
+    watch->route = DefaultRouteAddresses(addresses);
     try {
         Watch& running = *watch;
         watch->thread = std::thread([&running] {
@@ -103,6 +169,24 @@ std::optional<std::vector<std::string>> AddressWatch::TakeChanged() {
     }
     current_->changed = false;
     return current_->lines;
+}
+
+std::optional<FirewallAdvice> AddressWatch::TakeFirewallAdvice() {
+    if (!current_) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(current_->mutex);
+    std::optional<FirewallAdvice> advice = std::move(current_->advice);
+    current_->advice.reset();
+    return advice;
+}
+
+std::vector<IpAddress> AddressWatch::OwnAddresses() const {
+    if (!current_) {
+        return {};
+    }
+    std::lock_guard<std::mutex> lock(current_->mutex);
+    return current_->own;
 }
 
 void AddressWatch::Reap(bool wait_for_all) {

@@ -1,5 +1,6 @@
 #include "shell/connection_item.h"
 
+#include <algorithm>
 #include <chrono>
 
 std::string ConnectionItemText(const std::optional<AppRequests::Last>& last,
@@ -23,4 +24,25 @@ std::string ConnectionItemText(const std::optional<AppRequests::Last>& last,
 
 std::string RefusedItemText(const std::string& address) {
     return "Refused " + address + " (not in allowed_clients)";
+}
+
+bool FromAnotherDevice(const std::string& address, const std::vector<IpAddress>& own) {
+    const std::optional<IpAddress> parsed =
+        address.find(':') == std::string::npos ? ParseIPv4(address) : ParseIPv6(address);
+    return parsed && !parsed->IsLoopback() &&
+           std::find(own.begin(), own.end(), *parsed) == own.end();
+}
+
+bool ConnectionItem::Warn(const std::string& warning) {
+    warning_ = warning;
+    return !warning.empty() && said_.insert(warning).second;
+}
+
+std::string ConnectionItem::Text(const std::optional<AppRequests::Last>& last,
+                                 AppRequests::Clock::time_point now,
+                                 const std::vector<IpAddress>& own) {
+    if (!warning_.empty() && last && FromAnotherDevice(last->address, own)) {
+        warning_.clear();
+    }
+    return warning_.empty() ? ConnectionItemText(last, now) : warning_;
 }

@@ -12,6 +12,7 @@
 #include "shell/address_lines.h"
 #include "shell/address_watch.h"
 #include "shell/connection_item.h"
+#include "shell/firewall_advice.h"
 #include "shell/plugin_menu.h"
 #include "shell/settings_file.h"
 #include "shell/start_refusal.h"
@@ -29,6 +30,8 @@ AddressWatch address_watch;
 std::string connection_text;  // of the running server
 std::string refused_text;     // of the running server; empty before a refusal
 AppRequests::Clock::time_point connection_shown;
+// Of the running server: the firewall's warning in the connection item.
+ConnectionItem connection_item;
 // Why the last start asked for was not made, until the settings are read again.
 std::optional<StartRefusal> start_refused;
 
@@ -87,10 +90,12 @@ void ShowStart() {
     address_lines.clear();
     if (ServerRunning()) {
         const std::vector<ListeningEntry> sockets = ListeningSockets();
-        address_lines = AddressLines(LocalAddresses(), sockets);
+        std::vector<NetworkAddress> addresses = LocalAddresses();
+        address_lines = AddressLines(addresses, sockets);
         LogLines(address_lines);
-        address_watch.Start(sockets, address_lines);
+        address_watch.Start(sockets, std::move(addresses));
         connection_shown = AppRequests::Clock::now();
+        connection_item = ConnectionItem{};
         connection_text = ConnectionItemText(std::nullopt, connection_shown);
     }
     ShowState();
@@ -207,7 +212,14 @@ void RefreshServerMenu() {
     const AppRequests::Clock::time_point now = AppRequests::Clock::now();
     if (now - connection_shown >= kConnectionRefresh) {
         connection_shown = now;
-        std::string text = ConnectionItemText(LastAppRequest(), now);
+        if (const std::optional<FirewallAdvice> advice = address_watch.TakeFirewallAdvice()) {
+            LogLines(advice->log);
+            if (connection_item.Warn(advice->warning)) {
+                XPLMSpeakString(SpokenWarning(advice->warning).c_str());
+            }
+        }
+        std::string text =
+            connection_item.Text(LastAppRequest(), now, address_watch.OwnAddresses());
         if (text != connection_text) {
             connection_text = std::move(text);
             ShowConnection(connection_text);

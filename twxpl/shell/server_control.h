@@ -26,5 +26,7 @@ void StopServerFromMenu();
 void ToggleAutostart();
 
 // Each frame: shows the address lines the network now gives (logging a change), and, at most
-// once a second, when an app last made a request and which device allowed_clients last refused.
+// once a second, when an app last made a request and which device allowed_clients last refused;
+// or, in its place until an app on another device has made one, that the firewall keeps the
+// tablets out, logged with what it rests on and said aloud once.
 void RefreshServerMenu();
