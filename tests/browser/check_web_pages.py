@@ -8,15 +8,21 @@
 - A name pointed at 127.0.0.1 (--host-resolver-rules, as DNS rebinding does) reads the flight by
   its own origin: no record.
 - The plugin's page at "/", typed into the address bar, opens and shows the simulator's version.
-- The apps' requests, without a browser's marks, are answered with every Host form they may send,
-  and an app's write goes through. Where this test may make a UTS namespace (as root), the
-  simulator runs with a host name of its own there, by which it is answered too.
-- Log.txt names each refused page and name once.
+- The apps' requests, without a browser's marks, are answered and signed with every Host form
+  they may send, and their writes go through: a native stack's headers (CFNetwork's User-Agent),
+  no header at all, HTTP/1.0, a kept connection, curl, Python's client. Where this test may make a
+  UTS namespace (as root), the simulator runs with a host name of its own there, by which it is
+  answered too.
+- A Host that names any address (0.0.0.0/8, [::]) or an IPv4 address in IPv6 form is refused as a
+  name the plugin does not know, even in an app's request: no app connects by those.
+- Log.txt names each refused page and name, once.
 Exits 77 (skipped) when Chromium is not installed.
 
 usage: check_web_pages.py TWXPL_SIM PLUGIN_FILE
 """
 
+import hashlib
+import http.client
 import http.server
 import os
 import re
@@ -25,6 +31,8 @@ import socket
 import subprocess
 import sys
 import threading
+import urllib.error
+import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from sim_process import Failure, run_test, running_simulator  # noqa: E402
@@ -129,33 +137,90 @@ def typed_test_page(tab, plugin):
     print(f"ok: the test page opens, connected to X-Plane {version.group(1)}")
 
 
-def apps_with_every_host_form(port, own_host_name):
+SECRET = "cupOfCheer"  # the settings' default
+NATIVE_AGENT = "Tarnwing/3 CFNetwork/1496.0.7 Darwin/23.5.0"
+APP_HEADERS = f"User-Agent: {NATIVE_AGENT}\r\nAccept: */*\r\nAccept-Language: en-GB,en;q=0.9\r\n"
+REFUSED_HOST = "refused: this server does not answer to this "  # name or address
+
+
+def signed_body(method, reply):
+    """The body of a signed 200 reply to the method, or a Failure."""
+    head, _, body = reply.partition("\r\n\r\n")
+    if (not head.startswith("HTTP/1.1 200 OK") or not body.startswith(method + ";") or
+            body[-36:-32] != ";ok;" or
+            hashlib.md5((body[:-33] + SECRET).encode()).hexdigest() != body[-32:]):
+        raise Failure(f"not a signed reply to {method}: {reply[:300]!r}")
+    return body
+
+
+def apps_as_they_send(port, own_host_name):
+    """The apps' writes and reads by every stack and Host form they use: answered, signed,
+    written. Returns the squawk codes written, in order."""
+    written = []
+
+    def setter(code):
+        written.append(code)
+        return f"/?SET_SQUAWK({code})"
+
     hosts = [f"192.168.1.20:{port}", f"[::1]:{port}", f"pilot-pc.local:{port}", "pilot-pc",
              "localhost", None]
     if own_host_name:
         hosts.append(f"{own_host_name}:{port}")
     for host in hosts:
         header = f"Host: {host}\r\n" if host else ""
-        reply = exchange(port, f"GET /?TESTCONN() HTTP/1.1\r\n{header}\r\n")
-        if not reply.startswith("HTTP/1.1 200 OK") or "\r\n\r\nTESTCONN;" not in reply:
-            raise Failure(f"an app's request with Host {host!r}: {reply[:200]!r}")
-    reply = exchange(port, "GET /?SET_SQUAWK(7321) HTTP/1.0\r\n\r\n")
-    if "\r\n\r\nSET_SQUAWK;;ok;" not in reply:
-        raise Failure(f"an app's write over HTTP/1.0: {reply[:200]!r}")
-    print(f"ok: the apps' requests with {len(hosts)} Host forms and HTTP/1.0")
+        signed_body("TESTCONN", exchange(port, f"GET /?TESTCONN() HTTP/1.1\r\n{header}"
+                                               f"{APP_HEADERS}Connection: close\r\n\r\n"))
+    # An app's stack keeps its connection: a read and a write on one.
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+    for query in ("/?UPDCOCKPIT()", setter(7321)):
+        connection.request("GET", query, headers={"User-Agent": NATIVE_AGENT, "Accept": "*/*"})
+        reply = connection.getresponse()
+        signed_body(query[2:].partition("(")[0],
+                    f"HTTP/1.1 {reply.status} OK\r\n\r\n" + reply.read().decode())
+    connection.close()
+    signed_body("SET_SQUAWK", exchange(port, f"GET {setter(7322)} HTTP/1.1\r\n"
+                                             "Connection: close\r\n\r\n"))  # no header at all
+    signed_body("SET_SQUAWK", exchange(port, f"GET {setter(7323)} HTTP/1.0\r\n\r\n"))
+    url = f"http://127.0.0.1:{port}{setter(7324)}"
+    curl = subprocess.run(["curl", "--silent", "--show-error", "--globoff", "--include",
+                           "--max-time", "10", url], capture_output=True)
+    signed_body("SET_SQUAWK", (curl.stdout if curl.returncode == 0 else curl.stderr).decode())
+    try:
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}{setter(7325)}", timeout=10) as reply:
+            signed_body("SET_SQUAWK", f"HTTP/1.1 {reply.status} OK\r\n\r\n" +
+                        reply.read().decode())
+    except urllib.error.HTTPError as error:
+        raise Failure(f"Python's client: {error.code} {error.read()[:200]!r}")
+    print(f"ok: the apps' requests with {len(hosts)} Host forms, a native stack's headers, none, "
+          "HTTP/1.0, a kept connection, curl and Python's client")
+    return [str(code) for code in written]
+
+
+def hosts_no_app_uses(port):
+    """Addresses no app connects by, which reach this computer all the same: refused like a name
+    the plugin does not know, also for an app's own request."""
+    hosts = ["0.0.0.0", f"0.0.0.0:{port}", f"0.1.2.3:{port}", f"[::]:{port}",
+             f"[::ffff:127.0.0.1]:{port}", f"[::ffff:7f00:1]:{port}", f"[::127.0.0.1]:{port}"]
+    answered = []
+    for index, host in enumerate(hosts):
+        reply = exchange(port, f"GET /?SET_SQUAWK({6001 + index}) HTTP/1.1\r\nHost: {host}\r\n"
+                               f"{APP_HEADERS}Connection: close\r\n\r\n")
+        if not reply.startswith("HTTP/1.1 403") or "\r\n\r\n" + REFUSED_HOST not in reply:
+            answered.append(f"Host {host}: {reply[:200]!r}")
+    if answered:
+        raise Failure("not refused:\n" + "\n".join(answered))
+    print(f"ok: {len(hosts)} Host forms of any address and mapped IPv4 refused")
 
 
 def expect_log(simulator, lines):
-    """Each line once in the plugin's log (the workers' lines come at the next frame)."""
+    """Each line in the plugin's log (the workers' lines come at the next frame), and each refusal
+    said once."""
     for line in lines:
         simulator.wait_for(line)
-    output = simulator.output()
-    for line in lines:
-        if output.count(line) != 1:
-            raise Failure(f"{output.count(line)} times in the log: {line!r}")
-    refusals = [line for line in output.splitlines() if line.startswith("TW: refused")]
-    if len(refusals) != len(lines):
-        raise Failure(f"other refusals in the log: {refusals!r}")
+    refusals = [line for line in simulator.output().splitlines() if line.startswith("TW: refused")]
+    repeated = sorted({line for line in refusals if refusals.count(line) > 1})
+    if repeated:
+        raise Failure(f"said more than once in the log: {repeated!r}")
 
 
 def main(sim, plugin):
@@ -191,7 +256,8 @@ def main(sim, plugin):
                 raise Failure(f"{failure}\n--- Chromium's output\n{browser.log()[-4000:]}")
             finally:
                 browser.close()
-            apps_with_every_host_form(port, own_host_name)
+            written = apps_as_they_send(port, own_host_name)
+            hosts_no_app_uses(port)
             expect_log(simulator, [
                 f"TW: refused a request from the web page {other_origin} (apps are not affected)",
                 "TW: refused a request from a web page of another site (apps are not affected)",
@@ -200,8 +266,8 @@ def main(sim, plugin):
                 "here); if you connect by this name, add it to allowed_hosts in twxpl.ini"])
             writes = [line for line in simulator.output().splitlines()
                       if line.startswith("sim: set ")]
-            if writes != [f"sim: set {SQUAWK} = 7321"]:
-                raise Failure(f"the writes, the app's alone expected: {writes!r}")
+            if writes != [f"sim: set {SQUAWK} = {code}" for code in written]:
+                raise Failure(f"the writes, the apps' alone expected: {writes!r}")
     finally:
         other.shutdown()
         public.shutdown()
