@@ -65,8 +65,10 @@ TEST_P(HostileClientsTest, SixtyFromOneAddressLeaveTheAppsAnsweredWithinASecond)
     EXPECT_GT(polls.answered, 10);
     EXPECT_EQ(polls.bad, 0);
     EXPECT_LE(polls.longest_ms, kAppBoundMs);
+    // Said once at most: clients that never read may not even meet the cap, as the server lets
+    // go of them once their reply is in the system's buffers.
     const std::vector<std::string> log = xphost::LogTexts();
-    EXPECT_EQ(std::count(log.begin() + static_cast<std::ptrdiff_t>(log_entries), log.end(),
+    EXPECT_LE(std::count(log.begin() + static_cast<std::ptrdiff_t>(log_entries), log.end(),
                          CappedLine(kHostile)),
               1);
     EXPECT_TRUE(xphost::Journal().empty());
