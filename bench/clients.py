@@ -7,15 +7,31 @@
   clients.py PORT slowloris COUNT   COUNT connections that send a header line a second and never
                                     end the request, each opened again as soon as the server
                                     closes it (as slowhttptest -H does)
+  clients.py PORT slowbody COUNT    COUNT connections that send a request announcing a body of
+                                    100000 bytes, then a byte of it every 2 s whatever the server
+                                    answers, each opened again once a send fails
+  clients.py PORT held-head COUNT   slowloris, spread over addresses of their own, 8 each
+  clients.py PORT held-body COUNT   slowbody with a byte every 0.1 s, so that each is opened again
+                                    within 0.1 s of the server's letting it go; spread the same
+                                    way
+  clients.py PORT refused SECONDS   from one address: 8 slowloris connections, and beside them
+                                    connections opened flat out, which the server should close
+                                    at once; prints how many it closed and how many it served
   clients.py PORT flood SECONDS     requests with a 4000-character unknown method, flat out
   clients.py PORT pace SECONDS      an app's pace: a write every 0.1 s, each after the reply to the
                                     one before; prints the writes and the median and longest wait
   clients.py PORT wait COUNT        COUNT requests one after another; prints the median and the
                                     longest time an app waited for its reply, in ms
 
+The plugin serves no address more than 8 connections at once. idle, half and unread stand for as
+many clients, each from a loopback address of its own (127.0.1.N); slowloris and slowbody for one
+program, from 127.0.0.1; held-head and held-body for programs on several computers, from
+127.0.2.N, 8 connections each; pace and wait for an app, from 127.0.0.2.
+
 The holding modes print "ready" once every connection is open, then hold until killed.
 """
 
+import select
 import socket
 import statistics
 import sys
@@ -24,18 +40,36 @@ import time
 
 REQUEST = b"GET /?TESTVARS() HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
 HALF = b"GET /?SET_SQUAWK(7000) HT"
+# What a slow client sends first, then every so many seconds, and whether it goes on once the
+# server has answered and shut its side (a body the server still reads) or opens a new connection.
+SLOW_HEAD = (b"GET /?UPDAP() HTTP/1.1\r\nHost: 127.0.0.1\r\n", b"X-Slow: 1\r\n", 1, False)
+BODY_HEAD = b"GET /?UPDRADIOHD() HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n"
+SLOW_BODY = (BODY_HEAD, b"x", 2, True)
+HELD_BODY = (BODY_HEAD, b"x", 0.1, True)
+PER_ADDRESS = 8
+APP = "127.0.0.2"
+ONE_PROGRAM = "127.0.0.1"
 
 
-def connect(port):
-    connection = socket.create_connection(("127.0.0.1", port), timeout=30)
+def client_address(index):
+    return f"127.0.1.{index % 254 + 1}"
+
+
+def program_address(index):
+    return f"127.0.2.{index // PER_ADDRESS % 254 + 1}"
+
+
+def connect(port, source, timeout=30):
+    connection = socket.create_connection(("127.0.0.1", port), timeout=timeout,
+                                          source_address=(source, 0))
     connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1024)
     return connection
 
 
 def hold(port, count, first_bytes):
     connections = []
-    for _ in range(count):
-        connection = connect(port)
+    for index in range(count):
+        connection = connect(port, client_address(index))
         if first_bytes:
             connection.sendall(first_bytes)
         connections.append(connection)
@@ -44,24 +78,59 @@ def hold(port, count, first_bytes):
         time.sleep(3600)
 
 
-def slowloris(port, count):
-    def one():
-        while True:
-            try:
-                connection = connect(port)
-                connection.sendall(b"GET /?UPDAP() HTTP/1.1\r\nHost: 127.0.0.1\r\n")
-                while True:
-                    time.sleep(1)
-                    connection.sendall(b"X-Slow: 1\r\n")
-            except OSError:
-                time.sleep(0.01)
+def drip_forever(port, source, slow):
+    first, drip, every, past_the_end = slow
+    while True:
+        connection = None
+        try:
+            connection = connect(port, source)
+            connection.sendall(first)
+            ended = False
+            while True:
+                if ended:
+                    time.sleep(every)
+                else:
+                    readable, _, _ = select.select([connection], [], [], every)
+                    if readable and not connection.recv(65536):
+                        if not past_the_end:
+                            break
+                        ended = True
+                        continue
+                connection.sendall(drip)
+        except OSError:
+            time.sleep(0.01)
+        finally:
+            if connection is not None:
+                connection.close()
 
-    for _ in range(count):
-        threading.Thread(target=one, daemon=True).start()
+
+def drip(port, count, slow, address):
+    for index in range(count):
+        threading.Thread(target=drip_forever, args=(port, address(index), slow),
+                         daemon=True).start()
     time.sleep(1)
     print("ready", flush=True)
     while True:
         time.sleep(3600)
+
+
+def refused(port, seconds):
+    for _ in range(PER_ADDRESS):
+        threading.Thread(target=drip_forever, args=(port, ONE_PROGRAM, SLOW_HEAD),
+                         daemon=True).start()
+    time.sleep(1)
+    closed = served = 0
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        with connect(port, ONE_PROGRAM, timeout=0.5) as connection:
+            try:
+                connection.recv(1)
+                closed += 1
+            except ConnectionResetError:
+                closed += 1
+            except socket.timeout:
+                served += 1  # one of the 8 had just been let go
+    print(f"closed {closed} served {served}", flush=True)
 
 
 def flood(port, seconds):
@@ -78,7 +147,8 @@ def flood(port, seconds):
 
 
 def get(port, path):
-    with socket.create_connection(("127.0.0.1", port), timeout=60) as connection:
+    with socket.create_connection(("127.0.0.1", port), timeout=60,
+                                  source_address=(APP, 0)) as connection:
         connection.sendall(b"GET " + path + b" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
         reply = b""
         while chunk := connection.recv(65536):
@@ -121,7 +191,15 @@ def main(port, mode, count):
     elif mode == "unread":
         hold(port, count, REQUEST)
     elif mode == "slowloris":
-        slowloris(port, count)
+        drip(port, count, SLOW_HEAD, lambda index: ONE_PROGRAM)
+    elif mode == "slowbody":
+        drip(port, count, SLOW_BODY, lambda index: ONE_PROGRAM)
+    elif mode == "held-head":
+        drip(port, count, SLOW_HEAD, program_address)
+    elif mode == "held-body":
+        drip(port, count, HELD_BODY, program_address)
+    elif mode == "refused":
+        refused(port, count)
     elif mode == "flood":
         flood(port, count)
     elif mode == "pace":

@@ -105,8 +105,13 @@ Reply Exchange(int port, const std::string& request, std::chrono::milliseconds t
     return reply;
 }
 
-Reply Get(int port, const std::string& target, std::chrono::milliseconds timeout) {
-    return Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", timeout);
+Reply Get(int port, const std::string& target, std::chrono::milliseconds timeout,
+          const std::string& from) {
+    return Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", timeout, from);
+}
+
+std::string ClientAddress(int n) {
+    return "127.0.1." + std::to_string(n % 254 + 1);
 }
 
 std::string Header(const Reply& reply, const std::string& name) {

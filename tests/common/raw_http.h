@@ -65,9 +65,14 @@ Reply Exchange(int port, const std::string& request,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000),
                const std::string& from = "127.0.0.1");
 
-// "GET <target> HTTP/1.1" with a Host header.
+// "GET <target> HTTP/1.1" with a Host header, from the loopback address `from`.
 Reply Get(int port, const std::string& target,
-          std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+          std::chrono::milliseconds timeout = std::chrono::milliseconds(10000),
+          const std::string& from = "127.0.0.1");
+
+// A loopback address of its own for the `n`th of many clients, as tablets have one each: the
+// server serves no address more than a few connections at once. "127.0.1.1" for the first.
+std::string ClientAddress(int n);
 
 // The value of a header line ("Content-Length"), or "" when absent.
 std::string Header(const Reply& reply, const std::string& name);

@@ -202,7 +202,8 @@ TEST_F(RobustnessTest, DisableAndStopWhileWritesWait) {
     std::vector<std::future<testhttp::Reply>> writes;
     for (int i = 0; i < 8; ++i) {
         writes.push_back(std::async(std::launch::async, [this, i] {
-            return testhttp::Get(plugin.port(), "/?SET_SQUAWK(" + std::to_string(4000 + i) + ")");
+            return testhttp::Get(plugin.port(), "/?SET_SQUAWK(" + std::to_string(4000 + i) + ")",
+                                 10s, testhttp::ClientAddress(i));
         }));
     }
     std::this_thread::sleep_for(300ms);  // the writes wait for a frame that does not come
@@ -283,7 +284,8 @@ TEST_F(RobustnessTest, SixteenClientsTwentyThousandRequestsEachWriteOnceInOrder)
                         default:
                             query = reads[(i + c) % reads.size()];
                     }
-                    const testhttp::Reply reply = testhttp::Get(plugin.port(), "/?" + query);
+                    const testhttp::Reply reply =
+                        testhttp::Get(plugin.port(), "/?" + query, 10s, testhttp::ClientAddress(c));
                     ++replies;
                     if (!IsSignedReplyTo(reply, query)) {
                         ++bad_replies;

@@ -316,7 +316,8 @@ TEST_F(ServerTest, ManyClientsMixingReadsAndWritesEachWriteOnce) {
                 for (int i = 0; i < kRequestsEach; ++i) {
                     const std::string query = i % 4 == 0 ? ssprintf("SET_SQUAWK(%d)", c * 1000 + i)
                                                          : std::string(reads[(c + i) % 8]);
-                    const testhttp::Reply reply = testhttp::Get(plugin.port(), "/?" + query);
+                    const testhttp::Reply reply =
+                        testhttp::Get(plugin.port(), "/?" + query, 10s, testhttp::ClientAddress(c));
                     if (!IsSignedReplyTo(reply, query)) {
                         ++bad_replies;
                     }

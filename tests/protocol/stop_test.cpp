@@ -55,7 +55,8 @@ class StopWithClients : public ::testing::TestWithParam<Clients> {
         threads_before = ThreadsOnceEndingOnesAreGone();
         ASSERT_NE(plugin.Start(), 0);
         for (int i = 0; i < GetParam().connections; ++i) {
-            connections.push_back(std::make_unique<testhttp::Connection>(plugin.port()));
+            connections.push_back(
+                std::make_unique<testhttp::Connection>(plugin.port(), testhttp::ClientAddress(i)));
             ASSERT_TRUE(connections.back()->connected());
             connections.back()->Send(GetParam().sent);
         }
@@ -116,7 +117,8 @@ TEST(StopWithWritesWaiting, TheWaitingWritesRunOnceAndAreAnsweredNoneAfterTheSto
     std::vector<std::future<testhttp::Reply>> writes;
     for (int i = 0; i < kWriters; ++i) {
         writes.push_back(std::async(std::launch::async, [&plugin, i] {
-            return testhttp::Get(plugin.port(), "/?SET_SQUAWK(" + std::to_string(1000 + i) + ")");
+            return testhttp::Get(plugin.port(), "/?SET_SQUAWK(" + std::to_string(1000 + i) + ")",
+                                 10s, testhttp::ClientAddress(i));
         }));
     }
     std::this_thread::sleep_for(300ms);  // the writes wait for a frame that does not come
@@ -170,7 +172,8 @@ TEST(StopAndStart, TwentyCyclesWithSlowClientsLeaveNoDescriptorBehind) {
         ASSERT_NE(plugin.Start(), 0);
         std::vector<std::unique_ptr<testhttp::Connection>> slow;
         for (int i = 0; i < 60; ++i) {
-            slow.push_back(std::make_unique<testhttp::Connection>(plugin.port()));
+            slow.push_back(
+                std::make_unique<testhttp::Connection>(plugin.port(), testhttp::ClientAddress(i)));
             ASSERT_TRUE(slow.back()->connected());
             slow.back()->Send("GET /?UPDAP() HTTP/1.1\r\n");
         }

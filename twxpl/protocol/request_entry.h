@@ -8,12 +8,13 @@
 
 #include "protocol/addresses_seen.h"
 #include "protocol/app_requests.h"
+#include "protocol/connection_cap.h"
 #include "settings/settings.h"
 
 // What the requests of one server start share, handed to the library as its user data: the
 // settings of that start, this computer's host name, whether requests are still taken, how many
-// are inside the plugin, and the clients seen. Lives until the library has stopped. Made on the
-// main thread.
+// are inside the plugin, the connections each client holds, and the clients seen. Lives until the
+// library has stopped. Made on the main thread.
 class ServingState {
   public:
     explicit ServingState(const Settings& start_settings);
@@ -27,6 +28,8 @@ class ServingState {
     AddressesSeen refused_pages;     // origins of web pages whose requests were refused
     AddressesSeen refused_names;     // host names requests were refused for
     AddressesSeen refused_browsers;  // clients whose browser's setters were refused
+    ConnectionCap connections;
+    AddressesSeen capped_clients;  // clients told that they hold as many connections as they may
 };
 
 // What a worker of the library keeps between its requests, made as the library starts the thread

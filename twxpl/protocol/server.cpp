@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "XPLMUtilities.h"
+#include "protocol/connection_admission.h"
 #include "protocol/library_messages.h"
 #include "protocol/library_stop.h"
 #include "protocol/request_entry.h"
@@ -26,8 +27,10 @@
 
 namespace {
 
-// A client that sends nothing, or sends its request slowly, frees its worker after this long; so
-// does one that does not read its reply.
+// A client that sends nothing, or sends its request's head slowly, frees its worker after this long
+// in all; so does one that does not read its reply. A body gets half a second more once the request
+// is answered (BODY_DRAIN_MS in cmake/civetweb's request_body_time_limit.patch), and no address
+// holds more than a few workers at once (connection_admission.h).
 constexpr char kRequestTimeoutMs[] = "3000";
 
 // A start asked for while a stop had not ended yet: made once it has.
@@ -103,6 +106,8 @@ void StartNow(const Settings& settings) {
     callbacks.log_message = library_log_message;
     callbacks.init_thread = StartLibraryThread;
     callbacks.exit_thread = EndLibraryThread;
+    callbacks.admit_connection = admit_connection_handler;
+    callbacks.release_connection = release_connection_handler;
     const std::string access_control = AccessControlList(settings.allowed_clients);
     std::vector<const char*> options = {"listening_ports", state->settings.server_port.c_str(),
                                         "request_timeout_ms", kRequestTimeoutMs};
