@@ -11,10 +11,11 @@ public and the plugin's address private (its Local Network Access then stops wha
 once from a page on this computer. Setters, the pilot's page and a read are also typed into the
 address bar. What the plugin received and answered is read off the wire (plugin_traffic.py):
 - no setter from the browser is answered with a record; each that carries its parentheses as an
-  app writes them is refused 403 with a reason;
+  app writes them is refused 403 with a reason, or closed unanswered by the plugin's cap on one
+  address's connections (pages send a few at a time, but a browser opens spare connections);
 - the transponder never moves (twxpl-sim's value and its "sim: set" lines);
-- each form reached the plugin at least once (else the test proves nothing for it), and a page that
-  drops its Referer sent none;
+- each form was answered by the plugin at least once (else the test proves nothing for it), and a
+  page that drops its Referer sent none;
 - the pilot's page, typed, opens from both addresses, and a typed read is answered;
 - each refusal is logged once;
 - then an app's setter by each address sets the transponder: the plugin told apps from browsers.
@@ -26,6 +27,7 @@ usage: check_setters_from_browsers.py chromium|firefox|webkit TWXPL_SIM PLUGIN_F
 """
 
 import os
+import re
 import socket
 import sys
 import time
@@ -49,6 +51,7 @@ RUNS_WAIT_S = 90
 PAGE_TITLE = "<title>Tarnwing Server</title>"
 PAGE_TEXT = "Hello from Tarnwing Server!"
 APP_AGENT = "Tarnwing/3 CFNetwork/1496.0.7 Darwin/23.5.0"
+CAPPED = re.compile(r"TW: (\S+) opened more than [0-9]+ connections at once")
 
 
 def transponder(simulator):
@@ -99,9 +102,15 @@ def refused(exchange):
         exchange.body in REFUSALS or exchange.body.startswith(REFUSED_HOST))
 
 
-def check_setters(cases, exchanges, pages):
+def capped_clients(output):
+    """The addresses whose connections beyond the plugin's cap were closed unanswered."""
+    return {found.group(1) for found in map(CAPPED.match, output.splitlines()) if found}
+
+
+def check_setters(cases, exchanges, pages, capped):
     """Each case's requests as the plugin answered them, with what the pages saw of those the
-    browser did not send; the faults found."""
+    browser did not send; the faults found. A browser opens more connections than a page asks
+    for: one closed unanswered by the plugin's connection cap ran nothing, and shows nothing."""
     by_code = {}
     for exchange in exchanges:
         code = code_of(exchange.target)
@@ -110,6 +119,10 @@ def check_setters(cases, exchanges, pages):
     faults = []
     for code, case in cases.items():
         for exchange in by_code.get(code, []):
+            if exchange.status is None and exchange.client in capped:
+                print(f"  {case}: {exchange.method} {exchange.target} -> closed unanswered by the "
+                      f"cap on {exchange.client}'s connections")
+                continue
             print(f"  {case}: {exchange.method} {exchange.target} ({marks(exchange)}) -> "
                   f"{answer(exchange)}")
             if exchange.body is not None and exchange.body.startswith("SET_SQUAWK;"):
@@ -125,9 +138,11 @@ def check_setters(cases, exchanges, pages):
             else:
                 why = f" (the page saw: {pages.seen(code)})" if case.form in IN_THE_PAGE else ""
             print(f"  {case}: not sent by the browser{why}")
+    answered = {code for code, found in by_code.items()
+                if any(exchange.status is not None for exchange in found)}
     for form in IN_THE_PAGE + PAGE_OF_ITS_OWN:
         for referer in (True, False):
-            if not any(by_code.get(c.code) for c in cases.values()
+            if not any(c.code in answered for c in cases.values()
                        if c.form == form and c.referer == referer):
                 faults.append(f"no {form} {'with' if referer else 'without'} a Referer reached "
                               "the plugin at any address: the test shows nothing for it")
@@ -248,7 +263,7 @@ def main(engine_name, sim, plugin):
         finally:
             pages.close()
             traffic.close()
-        faults += check_setters(cases, exchanges, pages)
+        faults += check_setters(cases, exchanges, pages, capped_clients(simulator.output()))
         faults += check_typed_reads(exchanges, readable)
         for line in simulator.output().splitlines():
             if line.startswith(f"sim: set {SQUAWK} = "):

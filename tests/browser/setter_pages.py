@@ -22,6 +22,12 @@ PAGE_OF_ITS_OWN = ("navigation", "link click", "window.open", "form GET", "form 
 TYPED = "typed into the address bar"
 # After a run's last page was served, how long its setters may take to reach the plugin.
 QUIET_S = 5
+# The forms a page sends at once: one form's six cases (two to each address). The plugin serves an
+# address at most 8 connections at once, and 127.0.0.1 is also the source of the cases to 0.0.0.0.
+AT_ONCE = 6
+# Between two groups of pages of their own, once the last group's pages are loaded; setters of a
+# group still on their way then are waited for before the windows close.
+GROUP_QUIET_S = 1
 SETTLE_WAIT_S = 20
 CODE = re.compile(r"SET_SQUAWK(?:\(|%28)([0-7]{4})(?:\)|%29)")
 
@@ -103,13 +109,29 @@ const send = {
     'no-cors fetch': c => fetch(c.url, {mode: 'no-cors', referrerPolicy: policy(c.referer)})
                               .then(() => 'answered', error => 'failed: ' + error.message),
 };
+// A few at a time: the plugin serves no address more than 8 connections at once, and a browser
+// may open a spare one beside each.
+const inGroups = async (items, run) => {
+    for (let at = 0; at < items.length; at += %(group)d) {
+        await run(items.slice(at, at + %(group)d));
+    }
+};
 (async () => {
     const seen = {};
-    for (const c of inThePage) {
-        send[c.form](c).then(result => { seen[c.code] = result; });
-    }
-    const windows = ofItsOwn.map(code => window.open('/case?code=' + code));
-    ofItsOwn.forEach((code, index) => { seen[code] = windows[index] ? 'opened' : 'no window'; });
+    // A frame the browser does not load (one to 0.0.0.0, say) may fire no event at all.
+    const orSilence = promise => Promise.race(
+        [promise, new Promise(done => setTimeout(() => done('no event'), %(silence_ms)d))]);
+    await inGroups(inThePage, group => Promise.all(
+        group.map(c => orSilence(send[c.form](c)).then(result => { seen[c.code] = result; }))));
+    const windows = [];
+    await inGroups(ofItsOwn, async group => {
+        group.forEach(code => {
+            const opened = window.open('/case?code=' + code);
+            seen[code] = opened ? 'opened' : 'no window';
+            windows.push(opened);
+        });
+        await fetch('/settle?quiet=%(group_quiet)s&codes=' + group.join(','));
+    });
     await fetch('/settle?codes=' + inThePage.map(c => c.code).concat(ofItsOwn).join(','));
     windows.forEach(opened => opened && opened.close());
     await fetch('/report?run=%(run)s', {method: 'POST', body: JSON.stringify(seen)});
@@ -171,7 +193,8 @@ class PageServer:
         return RUN_PAGE % {
             "in_the_page": json.dumps([in_the_page(c) for c in cases if c.form in IN_THE_PAGE]),
             "of_its_own": json.dumps([c.code for c in cases if c.form in PAGE_OF_ITS_OWN]),
-            "run": urllib.parse.quote(name)}
+            "run": urllib.parse.quote(name), "group": AT_ONCE, "group_quiet": GROUP_QUIET_S,
+            "silence_ms": GROUP_QUIET_S * 1000}
 
     def settle(self, codes, quiet=QUIET_S):
         """Until the plugin has answered each setter, or once the browser has loaded the page of
@@ -231,7 +254,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.pages.served[fields["code"]] = time.monotonic()
             self.answer(200, case_page(self.pages.cases[fields["code"]]))
         elif path == "/settle" and "codes" in fields:
-            self.pages.settle(fields["codes"].split(","))
+            self.pages.settle(fields["codes"].split(","),
+                              float(fields.get("quiet", QUIET_S)))
             self.answer(200, "settled", "text/plain")
         else:
             self.answer(404, "not here", "text/plain")
