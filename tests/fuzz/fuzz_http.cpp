@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,15 +25,24 @@ namespace {
 // gone. The process's end ends the server.
 PluginInHost* plugin = nullptr;
 
+// libFuzzer's timer signal interrupts this thread's calls: each is carried on.
 int Connect(int port) {
     const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (socket_fd < 0 ||
-        connect(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (socket_fd < 0) {
         std::abort();
+    }
+    // Interrupted, the connection is still made: wait until it is, then ask again.
+    while (connect(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+           errno != EISCONN) {
+        if (errno != EINTR && errno != EALREADY) {
+            std::abort();
+        }
+        pollfd writable{socket_fd, POLLOUT, 0};
+        poll(&writable, 1, 10);
     }
     return socket_fd;
 }
@@ -42,6 +52,9 @@ std::string Exchange(const std::uint8_t* data, std::size_t size) {
     const int socket_fd = Connect(plugin->port());
     for (std::size_t sent = 0; sent < size;) {
         const ssize_t n = send(socket_fd, data + sent, size - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             break;  // the server has closed the connection already
         }
@@ -54,6 +67,9 @@ std::string Exchange(const std::uint8_t* data, std::size_t size) {
         if (poll(&readable, 1, 1) > 0) {
             char buffer[16384];
             const ssize_t n = recv(socket_fd, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
             if (n <= 0) {
                 break;
             }
